@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/ConverterWindow.h"
+#include "conversion/Driver.h"
+
+namespace mst {
+
+// What the command line asked for, after the settings were loaded.
+enum class StartupAction {
+  WaitForUser,  // no arguments, or too few: the window waits
+  Converted,    // one conversion ran; the window closes
+  BatchRan,     // "quick": the batch mode ran; the window closes
+};
+
+struct StartupResult {
+  StartupAction Action = StartupAction::WaitForUser;
+  bool AnyFailed = false;  // a conversion failed or its source did not open
+  bool Cancelled = false;
+};
+
+// Handles the program's arguments (without the program name) as the window does
+// when it first becomes active: "quick", or a source, a destination and switches.
+StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args);
+
+}  // namespace mst

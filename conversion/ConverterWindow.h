@@ -1,0 +1,73 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "source/MessageSink.h"
+
+namespace mst {
+
+// What the driver, the command line and the batch mode see of "the window":
+// the five values, the status text, the Convert action, message processing and
+// message boxes. The desktop window and the console program implement it.
+class ConverterWindow : public MessageSink {
+ public:
+  virtual std::string SourceName() const = 0;   // SourceEdit
+  virtual std::string DestName() const = 0;     // DestEdit
+  virtual int FormatIndex() const = 0;          // FormatRadioGroup, -1 for none
+  virtual bool Apocrypha() const = 0;           // ApocryphaCheckBox
+  virtual bool ZRVDraft() const = 0;            // ZRVDraftCheckBox
+
+  virtual void SetSourceName(const std::string& text) = 0;
+  virtual void SetDestName(const std::string& text) = 0;
+  // Below 0 selects nothing (-1); above 7 selects 7.
+  virtual void SetFormatIndex(int index) = 0;
+  virtual void SetApocrypha(bool on) = 0;
+  virtual void SetZRVDraft(bool on) = 0;
+
+  virtual void SetStatusText(const std::string& text) = 0;  // Label3
+  virtual void SetConvertEnabled(bool enabled) = 0;         // GoBitBtn
+  // Called once per token: must be cheap when nothing is pending.
+  virtual void ProcessMessages() = 0;
+};
+
+// Clamps a format index as the radio group does.
+int ClampFormatIndex(int index);
+
+// A window without a screen: plain values, messages collected in order.
+// The console program and the tests build on it.
+class MemoryWindow : public ConverterWindow {
+ public:
+  std::string SourceName() const override { return source_; }
+  std::string DestName() const override { return dest_; }
+  int FormatIndex() const override { return format_; }
+  bool Apocrypha() const override { return apocrypha_; }
+  bool ZRVDraft() const override { return draft_; }
+
+  void SetSourceName(const std::string& text) override { source_ = text; }
+  void SetDestName(const std::string& text) override { dest_ = text; }
+  void SetFormatIndex(int index) override { format_ = ClampFormatIndex(index); }
+  void SetApocrypha(bool on) override { apocrypha_ = on; }
+  void SetZRVDraft(bool on) override { draft_ = on; }
+
+  void SetStatusText(const std::string& text) override { status_ = text; }
+  void SetConvertEnabled(bool enabled) override { convertEnabled_ = enabled; }
+  void ProcessMessages() override {}
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+
+  const std::string& StatusText() const { return status_; }
+  bool ConvertEnabled() const { return convertEnabled_; }
+
+  std::vector<std::string> Messages;
+
+ private:
+  std::string source_ = "zrv.mst";
+  std::string dest_ = "zrv\\zrv.txt";
+  int format_ = 0;
+  bool apocrypha_ = false;
+  bool draft_ = true;
+  std::string status_ = "Waiting";
+  bool convertEnabled_ = true;
+};
+
+}  // namespace mst

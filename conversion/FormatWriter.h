@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+
+#include "conversion/ConversionState.h"
+
+namespace mst {
+
+// One destination format: its start, its handling of one token and its closing
+// step, over the shared conversion state. The driver owns the token loop.
+class FormatWriter {
+ public:
+  virtual ~FormatWriter() = default;
+  // Label3 while the format converts.
+  virtual const char* StatusText() const = 0;
+  // True when TokenText is the reader's text passed through ToAscii.
+  virtual bool WantsAscii() const = 0;
+  // Starting values of the branch.
+  virtual void Start(ConversionState& state) = 0;
+  // Handles state.TokenKind / state.TokenText, tkEof included.
+  virtual void HandleToken(ConversionState& state) = 0;
+  // Closing step after the loop; also called when nothing is open.
+  virtual void Finish(ConversionState& state) = 0;
+};
+
+}  // namespace mst

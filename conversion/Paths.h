@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace mst {
+
+// The path as the program opens it: "\" becomes "/".
+std::string PlatformPath(const std::string& path);
+
+// Directory part of a destination, up to and including its last "/" or "\"
+// (empty when it has none), with "\" turned into "/".
+std::string DestFolder(const std::string& dest);
+
+// Leading and trailing blanks (bytes of 32 and below) removed.
+std::string Trim(const std::string& text);
+
+// Trailing bytes of 32 and below removed.
+std::string TrimRight(const std::string& text);
+
+}  // namespace mst

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "conversion/ConverterWindow.h"
+
+namespace mst {
+
+// An INI file as Windows reads and writes it: "[section]" lines, "key=value"
+// lines, comments and every other line kept as they are when a value is written.
+// Section and key names compare without regard to letter case.
+class IniFile {
+ public:
+  // A missing or unreadable file reads as empty.
+  void Load(const std::string& path);
+  void LoadText(const std::string& text);
+  // Throws IoError when the file cannot be written.
+  void Save(const std::string& path) const;
+  std::string Text() const;  // lines joined with CR LF
+
+  // Text values are read up to 2047 characters.
+  std::string ReadString(const std::string& section, const std::string& key,
+                         const std::string& fallback) const;
+  // Decimal, or hexadecimal after "0x"; anything else reads as the fallback.
+  int ReadInteger(const std::string& section, const std::string& key, int fallback) const;
+  bool ReadBool(const std::string& section, const std::string& key, bool fallback) const;
+
+  void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  void WriteInteger(const std::string& section, const std::string& key, int value);
+  void WriteBool(const std::string& section, const std::string& key, bool value);
+
+ private:
+  bool FindValue(const std::string& section, const std::string& key, std::string& value) const;
+  std::vector<std::string> lines_;
+};
+
+// The settings file of a program: its executable's path with the extension ".INI".
+std::string SettingsPathFor(const std::string& executablePath);
+
+// Loads the five keys of section "MSTCnvt" into the window (defaults for missing keys).
+void LoadSettings(const std::string& path, ConverterWindow& window);
+// Writes the five values back, keeping everything else the file holds.
+void SaveSettings(const std::string& path, const ConverterWindow& window);
+
+}  // namespace mst

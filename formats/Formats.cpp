@@ -1,0 +1,19 @@
+#include "formats/Formats.h"
+
+namespace mst {
+
+std::unique_ptr<FormatWriter> MakeFormatWriter(int index) {
+  switch (index) {
+    case 0: return MakePlainTextWriter();
+    case 1: return MakeDailyPostWriter();
+    case 2: return MakeRtfWriter();
+    case 3: return MakeTaggedSourceWriter();
+    case 4: return MakeHtmlWriter();
+    case 5: return MakeOnlineBibleWriter();
+    case 6: return MakeBibleWorksWriter();
+    case 7: return MakeTexWriter();
+    default: return nullptr;
+  }
+}
+
+}  // namespace mst

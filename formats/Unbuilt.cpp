@@ -1,0 +1,15 @@
+// Formats whose writers are not yet in the tree. Each writer's own file replaces
+// its line here; the driver reports a missing writer as an error.
+#include "formats/Formats.h"
+
+namespace mst {
+
+std::unique_ptr<FormatWriter> MakePlainTextWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeDailyPostWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeRtfWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeHtmlWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeOnlineBibleWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeBibleWorksWriter() { return nullptr; }
+std::unique_ptr<FormatWriter> MakeTexWriter() { return nullptr; }
+
+}  // namespace mst

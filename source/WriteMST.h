@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+#include "conversion/TextFile.h"
+#include "source/BookTables.h"
+#include "source/MessageSink.h"
+
+namespace mst {
+
+// Writes tokens back as normalised Marked Scripture Text, rebuilding the lines.
+class TWriteMST {
+ public:
+  explicit TWriteMST(MessageSink& messages) : messages_(messages) {}
+
+  bool OpenOutput(const std::string& path);
+  void WriteToken(const std::string& text);
+  bool CloseOutput();
+
+  TextFile TargetFile;
+  std::string FileName;
+  std::string Pending;
+  bool IsOpen = false;
+  BookNumberT WrittenBook = 0;
+
+ private:
+  bool SyncMarkAccepted(const std::string& text);
+  MessageSink& messages_;
+};
+
+}  // namespace mst

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "conversion/ConverterWindow.h"
+#include "conversion/Driver.h"
+
+namespace mst::test {
+
+// A fresh directory under the system's temporary folder, removed afterwards.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string ReadFileBytes(const std::string& path);
+void WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// Every regular file of a directory (not recursive), by name.
+std::map<std::string, std::string> FilesIn(const std::string& dir);
+
+// Joins lines with CR LF, each line ended: Crlf({"a", "b"}) == "a\r\nb\r\n".
+std::string Crlf(const std::vector<std::string>& lines);
+
+// A test window: clears KeepGoing after a given number of tokens when asked.
+class TestWindow : public MemoryWindow {
+ public:
+  void ProcessMessages() override;
+  int CancelAfterTokens = -1;  // -1: never
+  int TokensSeen = 0;
+};
+
+struct ConversionRun {
+  ConversionOutcome Outcome = ConversionOutcome::Completed;
+  std::vector<std::string> Messages;
+  std::map<std::string, std::string> Files;  // the destination folder's files, seal.txt included
+  int TokensSeen = 0;
+};
+
+struct ConversionOptions {
+  std::string DestName = "out.txt";  // file name inside the destination folder
+  bool Apocrypha = false;
+  bool ZRVDraft = true;
+  int CancelAfterTokens = -1;
+};
+
+// Writes source to a temporary "src.mst", converts it into a fresh destination
+// folder in the given format, and collects what was written.
+ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options = {});
+
+// Fails with the first differing line (and both texts) when the bytes differ.
+void ExpectSameText(const std::string& expected, const std::string& actual, const std::string& what);
+
+}  // namespace mst::test
