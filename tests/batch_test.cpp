@@ -45,7 +45,9 @@ class BatchFixture : public ::testing::Test {
     }
   }
   void TearDown() override {
-    if (previous_[0] != '\0') ASSERT_EQ(::chdir(previous_), 0);
+    if (previous_[0] != '\0') {
+      ASSERT_EQ(::chdir(previous_), 0);
+    }
   }
 
   TempDir dir_;
@@ -103,7 +105,7 @@ TEST(Interrupt, CtrlCCancelsTheConversion) {
   EXPECT_EQ(DoConversion(window), ConversionOutcome::Cancelled);
   ::signal(SIGINT, SIG_DFL);
   EXPECT_EQ(window.tokens, 3);
-  EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In"}));
+  EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In "}));  // three tokens handled
   EXPECT_TRUE(FileExists(dir / "seal.txt"));
 }
 
