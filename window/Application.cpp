@@ -5,6 +5,10 @@
 #include <QApplication>
 #include <climits>
 
+// The icon lives in a resource of this static library, which the linker only
+// keeps when it is registered by name.
+static void RegisterWindowResources() { Q_INIT_RESOURCE(window); }
+
 namespace mst {
 
 const char kApplicationTitle[] = "MST Conventer";
@@ -17,7 +21,11 @@ void ConfigureApplication(QApplication& app) {
   app.setWindowIcon(ApplicationIcon());
 }
 
-QIcon ApplicationIcon() { return QIcon(":/icons/mstcnvt.png"); }
+QIcon ApplicationIcon() {
+  static const bool registered = (RegisterWindowResources(), true);
+  static_cast<void>(registered);
+  return QIcon(":/icons/mstcnvt.png");
+}
 
 std::string ExecutablePath(const char* argv0) {
   char buffer[PATH_MAX];

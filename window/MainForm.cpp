@@ -232,7 +232,7 @@ void TMSTConverterMainForm::FormShow() {
 void TMSTConverterMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  LoadSettings(settingsPath_, *this);
+  if (!settingsPath_.empty()) LoadSettings(settingsPath_, *this);
   ++runDepth_;
   const StartupResult result = HandleCommandLine(*this, args_);
   --runDepth_;
@@ -245,6 +245,7 @@ void TMSTConverterMainForm::FormActivate() {
 }
 
 void TMSTConverterMainForm::FormClose() {
+  if (settingsPath_.empty()) return;
   try {
     SaveSettings(settingsPath_, *this);
   } catch (const std::exception& error) {

@@ -27,7 +27,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   Q_OBJECT
 
  public:
-  // settingsPath: the INI file; args: the program's arguments without its name.
+  // settingsPath: the INI file (empty: none, the controls keep their defaults); args: the program's arguments without its name.
   TMSTConverterMainForm(std::string settingsPath, std::vector<std::string> args,
                         QWidget* parent = nullptr);
 
