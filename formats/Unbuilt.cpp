@@ -10,6 +10,5 @@ std::unique_ptr<FormatWriter> MakeRtfWriter() { return nullptr; }
 std::unique_ptr<FormatWriter> MakeHtmlWriter() { return nullptr; }
 std::unique_ptr<FormatWriter> MakeOnlineBibleWriter() { return nullptr; }
 std::unique_ptr<FormatWriter> MakeBibleWorksWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeTexWriter() { return nullptr; }
 
 }  // namespace mst
