@@ -97,7 +97,7 @@ TEST(Driver, MissingDestinationFolderIsAnErrorWithItsReason) {
             "Error! " + (dir / "nowhere/x.mst") + ": cannot create: No such file or directory");
   EXPECT_TRUE(window.ConvertEnabled());
   ASSERT_TRUE(Reader) << "the reader stays for the status display after an error";
-  EXPECT_EQ(Reader->BookName, "Genesis");
+  EXPECT_EQ(Reader->FileName, dir / "src.mst");
 }
 
 TEST(Driver, CancelEndsAfterTheTokenInHandAndStillWritesTheTrailer) {
