@@ -132,8 +132,8 @@ class OnlineBibleWriter : public ImportFileWriter {
     const TReadMST& r = state.Reader;
     std::string& line = state.LineText;
     if (r.BookNumber == kRomans && r.ChapterNumber == 14 && r.VerseNumber > 23) {
-      // The Online Bible places Romans 14:24-26 at the end of chapter 14, so
-      // those verses stay in the line of 14:23.
+      // The Online Bible's Romans has no 14:24-26 (its doxology is 16:25-27):
+      // these verses stay in the line of 14:23, and 16:25-27 point back to it.
       line += '(';
       line += r.ChapterStr;
       line += ':';
