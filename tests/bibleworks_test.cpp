@@ -73,7 +73,8 @@ class BibleWorksCases : public testing::TestWithParam<BibleWorksCase> {};
 
 TEST_P(BibleWorksCases, WritesTheOneFile) {
   const BibleWorksCase& c = GetParam();
-  ConversionRun run = Convert(Source(c.Body), kBibleWorks, {.DestName = "zrv.bw", .Apocrypha = c.Apocrypha});
+  ConversionRun run =
+      Convert(Source(c.Body), kBibleWorks, {.DestName = "zrv.bw", .Apocrypha = c.Apocrypha});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
   EXPECT_TRUE(run.Messages.empty()) << run.Messages.front();
   EXPECT_EQ(run.Files.size(), 2u) << "the import file and seal.txt";

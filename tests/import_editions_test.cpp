@@ -86,8 +86,8 @@ std::vector<std::string> LinesOf(const std::string& bytes, const std::string& wh
 // verse, begin with the references in order.
 void ExpectVerseLines(const std::vector<std::string>& lines, std::size_t leading,
                       const std::vector<std::string>& references, const std::string& what) {
-  ASSERT_EQ(lines.size(), leading + references.size()) << what << ": lines for " << references.size()
-                                                       << " verse marks";
+  ASSERT_EQ(lines.size(), leading + references.size())
+      << what << ": lines for " << references.size() << " verse marks";
   for (std::size_t i = 0; i < references.size(); ++i) {
     const std::string& line = lines[leading + i];
     ASSERT_EQ(line.compare(0, references[i].size() + 1, references[i] + " "), 0)
@@ -102,7 +102,8 @@ void CheckEdition(const std::string& sourcePath, bool apocrypha) {
   const std::string source = ReadFileBytes(sourcePath);
 
   ConversionRun olb = Convert(source, kOnlineBible, {.Apocrypha = apocrypha});
-  ASSERT_EQ(olb.Outcome, ConversionOutcome::Completed) << (olb.Messages.empty() ? "" : olb.Messages[0]);
+  ASSERT_EQ(olb.Outcome, ConversionOutcome::Completed)
+      << (olb.Messages.empty() ? "" : olb.Messages[0]);
   olb.Files.erase("seal.txt");
   EXPECT_EQ(olb.Files.size(), expected.OnlineBible.size()) << "book files";
   for (const auto& [name, references] : expected.OnlineBible) {
@@ -114,8 +115,10 @@ void CheckEdition(const std::string& sourcePath, bool apocrypha) {
     ExpectVerseLines(lines, leading, references, "book file " + name);
   }
 
-  ConversionRun bw = Convert(source, kBibleWorks, {.DestName = "edition.bw", .Apocrypha = apocrypha});
-  ASSERT_EQ(bw.Outcome, ConversionOutcome::Completed) << (bw.Messages.empty() ? "" : bw.Messages[0]);
+  ConversionRun bw =
+      Convert(source, kBibleWorks, {.DestName = "edition.bw", .Apocrypha = apocrypha});
+  ASSERT_EQ(bw.Outcome, ConversionOutcome::Completed)
+      << (bw.Messages.empty() ? "" : bw.Messages[0]);
   // The first line holds what came before the first verse, often nothing.
   ExpectVerseLines(LinesOf(bw.Files["edition.bw"], "edition.bw"), 1, expected.BibleWorks,
                    "edition.bw");

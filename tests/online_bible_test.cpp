@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <map>
 #include <ostream>
 #include <string>
@@ -155,6 +157,20 @@ TEST(OnlineBible, CancelFinishesTheOpenBookFile) {
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
   ExpectBookFiles({{"Ge", {"1:1 In the beginning. ", "1:2 And"}}}, run);
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+TEST(OnlineBible, BookFilesGoToTheDestinationsFolder) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", Source(kGenesis + "<SV1>a\n"));
+  ASSERT_EQ(::mkdir((dir / "olb").c_str(), 0755), 0);
+  TestWindow window;
+  window.SetSourceName(dir / "src.mst");
+  window.SetDestName(dir.Path() + "\\olb\\zrv.txt");  // the folder part, in either separator
+  window.SetFormatIndex(kOnlineBible);
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::Completed);
+  std::map<std::string, std::string> files = FilesIn(dir / "olb");
+  EXPECT_EQ(files.count("zrv.txt"), 0u) << "the destination's own name is not used";
+  ExpectSameText(Crlf({"1:1 a"}), files["Ge"], "olb/Ge");
 }
 
 TEST(OnlineBible, AbbreviationsNameTheFiles) {
