@@ -68,6 +68,11 @@ class HtmlWriter : public FormatWriter {
     SetLine(state, {});
   }
 
+  // The book of the open page. The typo link names it: PrevBookNumber names it
+  // too when the next book's mark or the end tag finishes the page, but not
+  // after a cancel, at an end of input without an end tag, or after a book mark
+  // that came while the part was not printed.
+  BookNumberT pageBook_ = 0;
   // Columns of LineText as the 8-bit page would count them (see HtmlText.h).
   int lineColumns_ = 0;
   std::string scratch_;
@@ -332,6 +337,7 @@ void HtmlWriter::StartHtmlPage(ConversionState& state) {
   const std::string& shortName = ShortNameOf(reader.BookNumber);  // RangeError above 91
   state.OutFileName = DestFolder(state.Self.DestName()) + shortName + ".htm";
   OutFile.Create(PlatformPath(state.OutFileName));
+  pageBook_ = reader.BookNumber;
 
   const std::string title = ToAscii(reader.Title);
   std::string titleAttribute;
@@ -396,7 +402,7 @@ void HtmlWriter::FinishHtmlPage(ConversionState& state) {
                      TypoReportAddress + "/cgi-bin/comment.cgi?translation=";
   AppendPercentEncoded(line, reader.Header2);
   line += "&book=";
-  line += ShortNameOf(reader.PrevBookNumber);  // RangeError above 91
+  line += ShortNameOf(pageBook_);
   line += "\">[Report typo]</a>";
   OutFile.WriteLine(line);
   line = "<p>HTML generated " + FormatLongDate(std::time(nullptr)) + ".</body></html>";
