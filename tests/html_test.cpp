@@ -354,6 +354,12 @@ TEST(HtmlPage, FilesAndFailures) {
   EXPECT_EQ(none.Files.size(), 1u);
   EXPECT_EQ(none.Files.count("seal.txt"), 1u);
 
+  // Text before the first title end has no page: its cut lines and its rest are dropped.
+  ConversionRun early = Convert("<H000>\n<BO>\n<SBGenesis>" + std::string(100, 'x') +
+                                    " early words<CM>more<TT>Genesis<Tt>Text.<CM>\n",
+                                kHtml);
+  EXPECT_EQ(BodyLines(early.Files["Genesis.htm"]), (std::vector<std::string>{"Text.", "<p>"}));
+
   // Book numbers 59 to 63 have an empty short name: the page is ".htm".
   ConversionRun empty = Convert("<H000>\n<BO>\n<SB60><TT>X<Tt>a<CM>\n", kHtml);
   EXPECT_EQ(empty.Files.count(".htm"), 1u);
