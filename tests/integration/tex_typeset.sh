@@ -40,6 +40,6 @@ for source in "$@"; do
   [ "$books" -gt 0 ] || { echo "FAIL $name: no book files"; status=1; }
   [ -s "$work/$name/bible.dvi" ] || { echo "FAIL $name: no bible.dvi"; status=1; }
   lost=$(grep -c '^Missing character' "$log")
-  echo "$name: $books book files typeset, $(grep -o '([0-9]* pages' "$log" | tr -d '(') , $lost missing characters"
+  echo "$name: $books book files typeset, $(grep -o '([0-9]* pages' "$log" | tr -d '('), $lost missing characters"
 done
 exit $status
