@@ -1,0 +1,116 @@
+#include "formats/PlainTextTokens.h"
+
+#include <charconv>
+
+#include "source/ReadMST.h"
+
+namespace mst {
+
+void AppendNumber(std::string& text, int number) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, number);
+  text.append(digits, result.ptr);
+}
+
+namespace {
+
+void AppendReference(std::string& text, const TReadMST& reader) {
+  text += '{';
+  text += reader.ChapterStr;
+  text += ':';
+  text += reader.VerseStr;
+  text += "} ";
+}
+
+void HandleText(ConversionState& state, WrapStep wrap) {
+  if (!state.Printing) return;
+  if (state.InNote) {
+    state.NotesText += state.TokenText;
+  } else if (!state.Skipping) {
+    state.LineText += state.TokenText;
+    wrap(state);
+  }
+}
+
+// The footnote and range tags act whether or not the part is printed.
+bool HandleNoteTag(ConversionState& state) {
+  const std::string& tag = state.TokenText;
+  if (tag == "<RB>") {
+    state.RangeOpen = true;
+    state.LineText += '[';
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += ">]";
+  } else if (tag == "<RF>") {
+    state.LineText += state.RangeOpen ? "[<" : "[";
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += ']';
+    state.NotesText += '[';
+    AppendNumber(state.NotesText, state.NoteNumber);
+    state.NotesText += "] ";
+    AppendReference(state.NotesText, state.Reader);
+    state.RangeOpen = false;
+    state.InNote = true;
+    state.Skipping = true;
+  } else if (tag == "<Rf>") {
+    state.NotesText += "<CM><CM>";
+    ++state.NoteNumber;
+    state.InNote = false;
+    state.Skipping = false;
+  } else if (tag == "<RN>") {
+    state.Skipping = true;
+  } else if (tag == "<Rn>") {
+    state.Skipping = false;
+  } else if (tag == "<PP>") {
+    state.Prose = false;
+  } else if (tag == "<Pp>") {
+    state.Prose = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
+  const std::string& tag = state.TokenText;
+  switch (state.TokenKind) {
+    case tkWord:
+    case tkSpace:
+    case tkPunct:
+      HandleText(state, wrap);
+      return true;
+    case tkBookTitleTag:
+      if (tag == "<TC>") {
+        state.Skipping = true;
+      } else if (tag == "<Tc>") {
+        state.Skipping = false;
+      } else {
+        return false;
+      }
+      return true;
+    case tkSyncTag:
+      if (!IsSyncMark(tag, 'V')) return false;
+      if (state.Printing) {
+        AppendReference(state.LineText, state.Reader);
+        wrap(state);
+      }
+      return true;
+    case tkFormatTag:
+      return HandleNoteTag(state);
+    case tkFontTag:
+      // Italics are bracketed; the brackets are appended without wrapping.
+      if (tag == "<FI>") {
+        if (state.Printing) state.LineText += '[';
+      } else if (tag == "<Fi>") {
+        if (state.Printing) state.LineText += ']';
+      } else {
+        return false;
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace mst
