@@ -22,6 +22,8 @@ class TWriteMST {
   std::string Pending;
   bool IsOpen = false;
   BookNumberT WrittenBook = 0;
+  // Why the last CloseOutput returned false, so that the caller can report it.
+  std::string CloseFailure;
 
  private:
   bool SyncMarkAccepted(const std::string& text);

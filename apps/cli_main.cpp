@@ -1,0 +1,75 @@
+// mstcnvt-cli: the converter's window logic without a window.
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "conversion/CommandLine.h"
+#include "conversion/ConsoleWindow.h"
+#include "conversion/Errors.h"
+#include "conversion/Settings.h"
+
+namespace {
+
+const char kUsage[] =
+    "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
+    "       mstcnvt-cli quick\n"
+    "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
+    "Switches (letter case counts; only the letter after \"/\" is read):\n"
+    "  /T plain text, one file per book   /Q daily posts (the default)\n"
+    "  /R RTF                              /M Marked Scripture Text\n"
+    "  /H HTML                             /O Online Bible source\n"
+    "  /S BibleWorks source                /X TeX\n"
+    "  /A include the Apocrypha            /D include the draft notice\n"
+    "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
+    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "Settings are kept in the program's path with \".INI\".\n"
+    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
+
+std::string ExecutablePath(const char* argv0) {
+  char buffer[PATH_MAX];
+  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
+  return argv0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& arg : args) {
+    if (arg == "--help") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::puts("mstcnvt-cli 1.0.0");
+      return 0;
+    }
+  }
+
+  mst::ConsoleWindow window;
+  const std::string settingsPath = mst::SettingsPathFor(ExecutablePath(argv[0]));
+  mst::LoadSettings(settingsPath, window);
+  mst::InstallInterruptHandler();
+  mst::StartupResult result = mst::HandleCommandLine(window, args);
+  if (result.Action == mst::StartupAction::WaitForUser) {
+    std::fputs("Nothing to convert: give a source, a destination and a format switch.\n"
+               "Run \"mstcnvt-cli --help\" for the options.\n",
+               stderr);
+  }
+
+  int status = 0;
+  try {
+    mst::SaveSettings(settingsPath, window);
+  } catch (const mst::IoError& error) {
+    std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+    status = 1;
+  }
+  if (result.AnyFailed) return 1;
+  if (result.Cancelled) return 130;
+  if (result.Action == mst::StartupAction::WaitForUser) return 2;
+  return status;
+}

@@ -1,0 +1,75 @@
+#include "conversion/CommandLine.h"
+
+#include "conversion/Batch.h"
+#include "conversion/Globals.h"
+
+namespace mst {
+
+namespace {
+
+// Format index of a switch character, or -1.
+int FormatOfSwitch(char c) {
+  switch (c) {
+    case 'T': return 0;
+    case 'Q': return 1;
+    case 'R': return 2;
+    case 'M': return 3;
+    case 'H': return 4;
+    case 'O': return 5;
+    case 'S': return 6;
+    case 'X': return 7;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args) {
+  StartupResult result;
+  if (args.empty()) return result;
+  if (args[0] == "quick") {
+    KeepGoing = true;
+    BatchResult batch = QuickConversion(window);
+    result.Action = StartupAction::BatchRan;
+    result.AnyFailed = batch.AnyFailed;
+    result.Cancelled = batch.Cancelled;
+    return result;
+  }
+  if (args.size() < 3) return result;
+
+  int format = 1;
+  bool apocrypha = false;
+  bool draft = false;
+  std::vector<std::string> positional;
+  for (const std::string& arg : args) {
+    if (!arg.empty() && arg[0] == '/') {
+      const char option = arg.size() > 1 ? arg[1] : 0;
+      if (option == 'A') {
+        apocrypha = true;
+      } else if (option == 'D') {
+        draft = true;
+      } else if (FormatOfSwitch(option) >= 0) {
+        format = FormatOfSwitch(option);
+      } else {
+        window.ShowMessage("Unrecognized command line option: " + arg);
+      }
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() < 2) return result;
+
+  window.SetFormatIndex(format);
+  window.SetSourceName(positional[0]);
+  window.SetDestName(positional[1]);
+  window.SetZRVDraft(draft);
+  window.SetApocrypha(apocrypha);
+  ConversionOutcome outcome = DoConversion(window);
+  result.Action = StartupAction::Converted;
+  result.AnyFailed = outcome == ConversionOutcome::Failed ||
+                     outcome == ConversionOutcome::SourceNotOpened;
+  result.Cancelled = outcome == ConversionOutcome::Cancelled;
+  return result;
+}
+
+}  // namespace mst

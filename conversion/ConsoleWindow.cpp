@@ -1,0 +1,60 @@
+#include "conversion/ConsoleWindow.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "conversion/Globals.h"
+#include "conversion/StatusText.h"
+
+namespace mst {
+
+namespace {
+
+constexpr std::uint32_t kTokensBetweenClockReads = 4096;
+constexpr auto kRefreshInterval = std::chrono::milliseconds(400);
+
+extern "C" void OnInterrupt(int) { KeepGoing.store(false); }
+
+}  // namespace
+
+ConsoleWindow::ConsoleWindow() : terminal_(::isatty(STDERR_FILENO) != 0) {}
+
+void ConsoleWindow::ShowMessage(const std::string& text) {
+  ClearProgress();
+  MemoryWindow::ShowMessage(text);
+  std::fprintf(stderr, "%s\n", text.c_str());
+}
+
+void ConsoleWindow::ProcessMessages() {
+  // Called once per token: the clock is read only every few thousand tokens.
+  if (!terminal_ || ++tokens_ % kTokensBetweenClockReads != 0 || !Reader) return;
+  auto now = std::chrono::steady_clock::now();
+  if (now - lastShown_ < kRefreshInterval) return;
+  lastShown_ = now;
+  std::fprintf(stderr, "\r%s \x1b[K", VerseCaption(*Reader).c_str());
+  std::fflush(stderr);
+  progressShown_ = true;
+}
+
+void ConsoleWindow::SetConvertEnabled(bool enabled) {
+  if (enabled) ClearProgress();
+  MemoryWindow::SetConvertEnabled(enabled);
+}
+
+void ConsoleWindow::ClearProgress() {
+  if (!progressShown_) return;
+  std::fprintf(stderr, "\r\x1b[K");
+  progressShown_ = false;
+}
+
+void InstallInterruptHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESETHAND;
+  sigaction(SIGINT, &action, nullptr);
+}
+
+}  // namespace mst

@@ -1,0 +1,86 @@
+#include "conversion/Driver.h"
+
+#include "conversion/ConversionState.h"
+#include "conversion/Errors.h"
+#include "conversion/Globals.h"
+#include "conversion/Paths.h"
+#include "conversion/TextHelpers.h"
+#include "conversion/Trailer.h"
+#include "formats/Formats.h"
+
+namespace mst {
+
+namespace {
+
+// The one token loop: every format runs through it.
+void RunBranch(FormatWriter& writer, ConversionState& state) {
+  ConverterWindow& window = state.Self;
+  TReadMST& reader = state.Reader;
+  window.SetStatusText(writer.StatusText());
+  writer.Start(state);
+  const bool ascii = writer.WantsAscii();
+  std::string raw;
+  do {
+    window.ProcessMessages();
+    if (ascii) {
+      reader.ReadToken(state.TokenKind, raw);
+      ToAsciiInto(raw, state.TokenText);
+    } else {
+      reader.ReadToken(state.TokenKind, state.TokenText);
+    }
+    writer.HandleToken(state);
+  } while (state.TokenKind != tkEof && KeepGoing.load(std::memory_order_relaxed));
+  writer.Finish(state);
+  window.SetStatusText("");
+}
+
+// Files that an error left open are closed with what they hold so far.
+void CloseLeftOpenFiles(ConversionState* state) {
+  OutFile.Abandon();
+  if (state != nullptr) state->TexAuxFile.Abandon();
+  if (Writer) {
+    Writer->TargetFile.Abandon();
+    Writer.reset();
+  }
+}
+
+}  // namespace
+
+ConversionOutcome DoConversion(ConverterWindow& window) {
+  window.SetConvertEnabled(false);
+  KeepGoing = true;
+  ConversionOutcome outcome = ConversionOutcome::Completed;
+  std::unique_ptr<ConversionState> state;
+  try {
+    Reader = std::make_unique<TReadMST>(window);
+    const std::string source = Trim(window.SourceName());
+    if (!Reader->OpenSource(source)) {
+      window.ShowMessage("Cannot open source file: " + source);
+      Reader.reset();
+      outcome = ConversionOutcome::SourceNotOpened;
+    } else {
+      state = std::make_unique<ConversionState>(window, *Reader);
+      const int index = window.FormatIndex();
+      if (index < 0) {
+        window.ShowMessage("No destination format selected!");
+      } else {
+        std::unique_ptr<FormatWriter> writer = MakeFormatWriter(index);
+        if (!writer) throw RangeError("destination format " + std::to_string(index) + " is not available");
+        RunBranch(*writer, *state);
+      }
+      if (!KeepGoing) outcome = ConversionOutcome::Cancelled;
+      WriteTrailer(*state);
+      Reader->CloseSource();
+      state.reset();
+      Reader.reset();
+    }
+  } catch (const std::exception& error) {
+    CloseLeftOpenFiles(state.get());
+    window.ShowMessage(std::string("Error! ") + error.what());
+    outcome = ConversionOutcome::Failed;
+  }
+  window.SetConvertEnabled(true);
+  return outcome;
+}
+
+}  // namespace mst

@@ -1,0 +1,238 @@
+#include "conversion/Settings.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "conversion/Errors.h"
+#include "conversion/Paths.h"
+#include "conversion/TextFile.h"
+
+namespace mst {
+
+namespace {
+
+constexpr std::size_t kMaxTextValue = 2047;
+const char kSection[] = "MSTCnvt";
+
+bool SameName(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
+    if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// The name of a "[section]" line, or false when the line is no section header.
+bool SectionName(const std::string& line, std::string& name) {
+  std::string trimmed = Trim(line);
+  if (trimmed.size() < 2 || trimmed.front() != '[') return false;
+  std::size_t close = trimmed.find(']');
+  if (close == std::string::npos) return false;
+  name = Trim(trimmed.substr(1, close - 1));
+  return true;
+}
+
+// Splits a "key=value" line; comments (";" first) and lines without "=" are no entries.
+bool KeyValue(const std::string& line, std::string& key, std::string& value) {
+  std::string trimmed = Trim(line);
+  if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '[') return false;
+  std::size_t equals = trimmed.find('=');
+  if (equals == std::string::npos) return false;
+  key = Trim(trimmed.substr(0, equals));
+  value = Trim(trimmed.substr(equals + 1));
+  return true;
+}
+
+bool ParseInteger(const std::string& text, int& result) {
+  std::string value = Trim(text);
+  if (value.empty()) return false;
+  std::size_t i = 0;
+  bool negative = false;
+  if (value[0] == '-' || value[0] == '+') {
+    negative = value[0] == '-';
+    i = 1;
+  }
+  int base = 10;
+  if (value.size() > i + 1 && value[i] == '0' && (value[i + 1] == 'x' || value[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i == value.size()) return false;
+  long long number = 0;
+  for (; i < value.size(); ++i) {
+    char c = value[i];
+    int digit;
+    if (c >= '0' && c <= '9') {
+      digit = c - '0';
+    } else if (base == 16 && c >= 'a' && c <= 'f') {
+      digit = c - 'a' + 10;
+    } else if (base == 16 && c >= 'A' && c <= 'F') {
+      digit = c - 'A' + 10;
+    } else {
+      return false;
+    }
+    number = number * base + digit;
+    if (number > 0xFFFFFFFFLL) return false;
+  }
+  if (base == 16 && number > 0x7FFFFFFF) number -= 0x100000000LL;  // "0xFFFFFFFF" is -1
+  if (negative) number = -number;
+  if (number < INT32_MIN || number > INT32_MAX) return false;
+  result = static_cast<int>(number);
+  return true;
+}
+
+}  // namespace
+
+void IniFile::Load(const std::string& path) {
+  std::ifstream in(PlatformPath(path), std::ios::binary);
+  if (!in) {
+    lines_.clear();
+    return;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  LoadText(text.str());
+}
+
+void IniFile::LoadText(const std::string& text) {
+  lines_.clear();
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines_.push_back(line);
+    start = end + 1;
+  }
+}
+
+std::string IniFile::Text() const {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += line;
+    text += "\r\n";
+  }
+  return text;
+}
+
+void IniFile::Save(const std::string& path) const {
+  TextFile file;
+  file.Create(path);
+  file.Write(Text());
+  file.Close();
+}
+
+bool IniFile::FindValue(const std::string& section, const std::string& key,
+                        std::string& value) const {
+  bool inSection = false;
+  for (const std::string& line : lines_) {
+    std::string name, entryKey, entryValue;
+    if (SectionName(line, name)) {
+      inSection = SameName(name, section);
+    } else if (inSection && KeyValue(line, entryKey, entryValue) && SameName(entryKey, key)) {
+      value = entryValue;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string IniFile::ReadString(const std::string& section, const std::string& key,
+                                const std::string& fallback) const {
+  std::string value;
+  if (!FindValue(section, key, value)) return fallback;
+  // A value in matching quotes is read without them, as Windows does.
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front()) {
+    value = value.substr(1, value.size() - 2);
+  }
+  if (value.size() > kMaxTextValue) value.resize(kMaxTextValue);
+  return value;
+}
+
+int IniFile::ReadInteger(const std::string& section, const std::string& key, int fallback) const {
+  std::string value;
+  int number = 0;
+  if (FindValue(section, key, value) && ParseInteger(value, number)) return number;
+  return fallback;
+}
+
+bool IniFile::ReadBool(const std::string& section, const std::string& key, bool fallback) const {
+  return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void IniFile::WriteString(const std::string& section, const std::string& key,
+                          const std::string& value) {
+  const std::string entry = key + "=" + value;
+  bool inSection = false;
+  std::size_t sectionEnd = lines_.size();  // where a new key of the section goes
+  bool sectionFound = false;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    std::string name, entryKey, entryValue;
+    if (SectionName(lines_[i], name)) {
+      if (inSection) break;
+      inSection = SameName(name, section);
+      if (inSection) {
+        sectionFound = true;
+        sectionEnd = i + 1;
+      }
+    } else if (inSection) {
+      if (KeyValue(lines_[i], entryKey, entryValue) && SameName(entryKey, key)) {
+        lines_[i] = entry;
+        return;
+      }
+      if (!Trim(lines_[i]).empty()) sectionEnd = i + 1;
+    }
+  }
+  if (sectionFound) {
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(sectionEnd), entry);
+    return;
+  }
+  lines_.push_back("[" + section + "]");
+  lines_.push_back(entry);
+}
+
+void IniFile::WriteInteger(const std::string& section, const std::string& key, int value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void IniFile::WriteBool(const std::string& section, const std::string& key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+std::string SettingsPathFor(const std::string& executablePath) {
+  std::size_t slash = executablePath.find_last_of("/\\");
+  std::size_t dot = executablePath.rfind('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) {
+    return executablePath.substr(0, dot) + ".INI";
+  }
+  return executablePath + ".INI";
+}
+
+void LoadSettings(const std::string& path, ConverterWindow& window) {
+  IniFile ini;
+  ini.Load(path);
+  window.SetSourceName(ini.ReadString(kSection, "MSTFile", "zrv.mst"));
+  window.SetDestName(ini.ReadString(kSection, "Dest", "zrv\\zrv.txt"));
+  window.SetFormatIndex(ini.ReadInteger(kSection, "Format", 1));
+  window.SetApocrypha(ini.ReadBool(kSection, "Apocrypha", false));
+  window.SetZRVDraft(ini.ReadBool(kSection, "ZRVDraft", true));
+}
+
+void SaveSettings(const std::string& path, const ConverterWindow& window) {
+  IniFile ini;
+  ini.Load(path);
+  ini.WriteString(kSection, "MSTFile", window.SourceName());
+  ini.WriteString(kSection, "Dest", window.DestName());
+  ini.WriteInteger(kSection, "Format", window.FormatIndex());
+  ini.WriteBool(kSection, "Apocrypha", window.Apocrypha());
+  ini.WriteBool(kSection, "ZRVDraft", window.ZRVDraft());
+  ini.Save(path);
+}
+
+}  // namespace mst

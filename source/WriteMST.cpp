@@ -1,0 +1,111 @@
+#include "source/WriteMST.h"
+
+#include "conversion/Errors.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+
+namespace {
+
+constexpr std::size_t kLineWidth = 138;
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Position (0-based) of the last blank within the first kLineWidth characters, or npos.
+std::size_t LastBlankInWidth(const std::string& text) {
+  std::size_t limit = text.size() < kLineWidth ? text.size() : kLineWidth;
+  for (std::size_t i = limit; i > 0; --i) {
+    if (text[i - 1] == ' ') return i - 1;
+  }
+  return std::string::npos;
+}
+
+}  // namespace
+
+bool TWriteMST::OpenOutput(const std::string& path) {
+  WrittenBook = 0;
+  Pending.clear();
+  FileName = path;
+  IsOpen = TargetFile.TryCreate(path);
+  return IsOpen;
+}
+
+bool TWriteMST::CloseOutput() {
+  if (!IsOpen) return true;
+  try {
+    if (!Pending.empty()) TargetFile.WriteLine(Pending);
+    Pending.clear();
+    TargetFile.Close();
+    IsOpen = false;
+    return true;
+  } catch (const IoError& error) {
+    CloseFailure = error.Reason();
+    TargetFile.Abandon();
+    IsOpen = false;
+    return false;
+  }
+}
+
+bool TWriteMST::SyncMarkAccepted(const std::string& text) {
+  const std::string argument = text.substr(3, text.size() - 4);
+  switch (text[2]) {
+    case 'B':
+      if (argument.empty()) {
+        ++WrittenBook;  // wraps from 255 to 0
+        return true;
+      } else {
+        BookNumberT number = BookLookup(argument);
+        if (number == WrittenBook) return false;
+        WrittenBook = number;
+        return true;
+      }
+    case 'C':
+    case 'V': {
+      int value = 0;
+      if (argument.empty() || ParseMarkNumber(argument, value)) return true;
+      messages_.ShowMessage((text[2] == 'C' ? "Non-numeric chapter: " : "Non-numeric verse: ") +
+                            argument);
+      return false;
+    }
+    default:
+      return true;
+  }
+}
+
+void TWriteMST::WriteToken(const std::string& text) {
+  if (!text.empty() && IsLetter(text[0])) {
+    Pending += text;
+  } else if (text.size() <= 3 || text[0] != '<' || text[1] != 'S') {
+    Pending += text;
+  } else {
+    // A sync mark that follows a blank starts a new line.
+    if (Pending.size() > 1 && Pending.back() == ' ') {
+      Pending.pop_back();
+      TargetFile.WriteLine(Pending);
+      Pending.clear();
+    }
+    if (SyncMarkAccepted(text)) Pending += text;
+  }
+
+  if (text == "<CM>" || text == "<CL>") {
+    std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
+    if (blank != std::string::npos) {
+      TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
+      TargetFile.WriteLine(std::string_view(Pending).substr(blank + 1));
+    } else {
+      TargetFile.WriteLine(Pending);
+    }
+    Pending.clear();
+  } else if (Pending.size() > kLineWidth) {
+    std::size_t blank = LastBlankInWidth(Pending);
+    if (blank != std::string::npos) {
+      TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
+      Pending.erase(0, blank + 1);
+    } else {
+      TargetFile.WriteLine(Pending);
+      Pending.clear();
+    }
+  }
+}
+
+}  // namespace mst
