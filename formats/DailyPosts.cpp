@@ -87,6 +87,10 @@ void StartNewTestamentPost(ConversionState& state) {
   WriteHeading(state, ", Chapter ");
 }
 
+bool WritesIntoPost(const std::string& tag) {
+  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
+}
+
 class DailyPostWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting ASCII postings"; }
@@ -102,11 +106,10 @@ class DailyPostWriter : public FormatWriter {
   }
 
   void HandleToken(ConversionState& state) override {
-    // A line end inside a footnote is kept in the note; the main line goes on.
-    if (state.TokenKind == tkFormatTag && state.InNote && state.TokenText == "<CM>") {
-      state.NotesText += "<CM>";
-      return;
-    }
+    // A part that is not printed (the Apocrypha left out) opens no post, so the
+    // last printed post is still open: its paragraph, line and note marks must
+    // not write empty lines, markers or note entries into that post.
+    if (!state.Printing && state.TokenKind == tkFormatTag && WritesIntoPost(state.TokenText)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {

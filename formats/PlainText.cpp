@@ -80,7 +80,6 @@ class PlainTextWriter : public FormatWriter {
         break;
       case tkFormatTag:
         if (tag == "<CM>") {
-          // Also inside a footnote: the main text's line ends there.
           FlushLine(state);
           if (state.Prose) {
             if (state.OutFileOpen) OutFile.WriteLine("");

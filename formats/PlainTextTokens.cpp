@@ -35,7 +35,12 @@ void HandleText(ConversionState& state, WrapStep wrap) {
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
-  if (tag == "<RB>") {
+  if (tag == "<CM>") {
+    // A paragraph end inside a footnote is a line end of the note; the main
+    // text's line goes on. Outside a note it is the format's own row.
+    if (!state.InNote) return false;
+    state.NotesText += "<CM>";
+  } else if (tag == "<RB>") {
     state.RangeOpen = true;
     state.LineText += '[';
     AppendNumber(state.LineText, state.NoteNumber);

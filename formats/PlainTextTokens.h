@@ -7,7 +7,7 @@
 namespace mst {
 
 // The token rows that plain text (one file per book) and daily posts share:
-// running text, verse marks, footnotes and their ranges, left-out blocks,
+// running text, verse marks, footnotes (with their line ends) and ranges, left-out blocks,
 // poetry and italics. Each format passes its own line-filling step.
 using WrapStep = void (*)(ConversionState&);
 
