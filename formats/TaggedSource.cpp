@@ -15,7 +15,11 @@ class TaggedSourceWriter : public FormatWriter {
 
   void Start(ConversionState& state) override {
     Writer = std::make_unique<TWriteMST>(state.Self);
-    Writer->OpenOutput(Trim(state.Self.DestName()));
+    // A destination that cannot be created is reported at once: with a short
+    // text no line might be written before the end, and the failure would pass unseen.
+    if (!Writer->OpenOutput(Trim(state.Self.DestName()))) {
+      throw IoError(Writer->TargetFile.Name(), Writer->TargetFile.OpenFailure());
+    }
     Writer->WriteToken("<H000>");
   }
 
