@@ -36,10 +36,11 @@ void HandleText(ConversionState& state, WrapStep wrap) {
 bool HandleNoteTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
   if (tag == "<CM>") {
-    // A paragraph end inside a footnote is a line end of the note; the main
-    // text's line goes on. Outside a note it is the format's own row.
+    // A paragraph end inside a footnote is a line end of the note (kept, like
+    // the note's words, only while printing); the main text's line goes on.
+    // Outside a note it is the format's own row.
     if (!state.InNote) return false;
-    state.NotesText += "<CM>";
+    if (state.Printing) state.NotesText += "<CM>";
   } else if (tag == "<RB>") {
     state.RangeOpen = true;
     state.LineText += '[';

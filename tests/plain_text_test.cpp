@@ -82,14 +82,15 @@ const char kApocryphaSource[] =
     "<H000>\n"
     "<BO><SB39><TT>Malachi<Tt><SC1><SV1>Last.<CM>\n"
     "<BA><SB40><TT>Tobit<Tt>\n"
-    "<SC1><SV1>Tobit words.<RF>A note.<Rf><CM>\n"
+    "<SC1><SV1>Tobit words.<RF>A<CM>note.<Rf><CM>\n"
     "<SV2>More.<CM>\n"
     "<BN><SB64><TT>Matthew<Tt><SC1><SV1>New.<CM>\n";
 
 TEST(PlainText, ApocryphaLeftOutStillGetsAFileWithoutItsWords) {
   ConversionRun run = Convert(kApocryphaSource, kPlainText, {.Apocrypha = false, .ZRVDraft = false});
   ExpectSameText(Crlf({"", "Malachi", "", "   {1:1} Last.", "", ""}), run.Files["Malachi.txt"], "Malachi.txt");
-  // One empty line per prose paragraph end, the notes list without the note's words.
+  // One empty line per prose paragraph end, the notes list without the note's
+  // words or line ends.
   ExpectSameText(Crlf({"", "Tobit", "", "", "", "", "", kRule, "", "Footnotes:", "[1] {1:1}", ""}),
                  run.Files["Tobit.txt"], "Tobit.txt");
   ExpectSameText(Crlf({"", "Matthew", "", "   {1:1} New.", "", ""}), run.Files["Matthew.txt"], "Matthew.txt");
@@ -98,7 +99,7 @@ TEST(PlainText, ApocryphaLeftOutStillGetsAFileWithoutItsWords) {
 TEST(PlainText, ApocryphaIncludedIsWrittenLikeAnyBook) {
   ConversionRun run = Convert(kApocryphaSource, kPlainText, {.Apocrypha = true, .ZRVDraft = false});
   ExpectSameText(Crlf({"", "Tobit", "", "    {1:1} Tobit words.[1]", "", "   {1:2} More.", "", "", "", kRule, "",
-                       "Footnotes:", "[1] {1:1} A note.", ""}),
+                       "Footnotes:", "[1] {1:1} A", "note.", ""}),
                  run.Files["Tobit.txt"], "Tobit.txt");
 }
 
