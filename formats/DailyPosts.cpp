@@ -133,12 +133,7 @@ class DailyPostWriter : public FormatWriter {
           StartPost(state);
           if (state.Reader.BookNumber == 19) {
             FlushPostLine(state);
-            if (state.OutFileOpen) {
-              OutFile.Write(state.Reader.HeaderU);
-              OutFile.Write(" ");
-              OutFile.WriteLine(state.Reader.ChapterStr);
-              OutFile.WriteLine("");
-            }
+            WritePsalmHeading(state);
           }
         } else if (IsSyncMark(tag, 'B')) {
           state.Prose = true;

@@ -33,11 +33,7 @@ namespace {
 void PsalmHeading(ConversionState& state) {
   if (state.Reader.BookNumber != 19) return;
   FlushLine(state);
-  if (!state.OutFileOpen) return;
-  OutFile.Write(state.Reader.HeaderU);
-  OutFile.Write(" ");
-  OutFile.WriteLine(state.Reader.ChapterStr);
-  OutFile.WriteLine("");
+  WritePsalmHeading(state);
 }
 
 class PlainTextWriter : public FormatWriter {

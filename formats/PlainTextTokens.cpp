@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "conversion/Globals.h"
 #include "source/ReadMST.h"
 
 namespace mst {
@@ -10,6 +11,14 @@ void AppendNumber(std::string& text, int number) {
   char digits[16];
   auto result = std::to_chars(digits, digits + sizeof digits, number);
   text.append(digits, result.ptr);
+}
+
+void WritePsalmHeading(const ConversionState& state) {
+  if (!state.OutFileOpen) return;
+  OutFile.Write(state.Reader.HeaderU);
+  OutFile.Write(" ");
+  OutFile.WriteLine(state.Reader.ChapterStr);
+  OutFile.WriteLine("");
 }
 
 namespace {
