@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "PlainGolden.h"
 #include "TestSupport.h"
+#include "conversion/Driver.h"
 
 namespace mst::test {
 namespace {
@@ -118,6 +121,25 @@ TEST(PlainText, CancelInTheMiddleOfABookStillFinishesItsFile) {
                  run.Files["Genesis.txt"], "Genesis.txt");
   EXPECT_EQ(run.Files.count("Exodus.txt"), 0u);
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+TEST(PlainText, DestinationWithoutFolderWritesIntoTheWorkingFolder) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H000>\n<BO><SB9><TT>1 Samuel<Tt>Text.<CM>\n");
+  char previous[PATH_MAX];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  TestWindow window;
+  window.SetSourceName("src.mst");
+  window.SetDestName("bible.txt");
+  window.SetFormatIndex(kPlainText);
+  window.SetZRVDraft(false);
+  const ConversionOutcome outcome = DoConversion(window);
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(FilesIn(dir.Path())["1Sam.txt"], Crlf({"", "1 Samuel", "", "   Text.", "", ""}));
+  EXPECT_FALSE(FileExists(dir / "bible.txt"));
+  EXPECT_TRUE(FileExists(dir / "seal.txt"));
 }
 
 TEST(PlainText, MissingDestinationFolderFailsWithError) {
