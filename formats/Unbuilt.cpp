@@ -5,9 +5,6 @@
 namespace mst {
 
 std::unique_ptr<FormatWriter> MakeRtfWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeHtmlWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeOnlineBibleWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeBibleWorksWriter() { return nullptr; }
 std::unique_ptr<FormatWriter> MakeTexWriter() { return nullptr; }
 
 }  // namespace mst
