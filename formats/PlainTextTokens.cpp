@@ -114,15 +114,13 @@ bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
     case tkFormatTag:
       return HandleNoteTag(state);
     case tkFontTag:
-      // Italics are bracketed; the brackets are appended without wrapping.
-      if (tag == "<FI>") {
-        if (state.Printing) state.LineText += '[';
-      } else if (tag == "<Fi>") {
-        if (state.Printing) state.LineText += ']';
-      } else {
-        return false;
+      // Italics are bracketed, without wrapping; inside a footnote the brackets
+      // belong to the note, not to the main text.
+      if (tag == "<FI>" || tag == "<Fi>") {
+        if (state.Printing) (state.InNote ? state.NotesText : state.LineText) += tag[2] == 'I' ? '[' : ']';
+        return true;
       }
-      return true;
+      return false;
     default:
       return false;
   }

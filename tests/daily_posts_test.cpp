@@ -148,6 +148,8 @@ TEST(DailyPosts, LayoutRules) {
       {"poetry continues after 8 spaces; its paragraph end writes no empty line",
        "<PP><CM><SV1>" + std::string(60, 'a') + " bbbbbbbbbb cc<CM>dd<Pp><CM>",
        {"   ", " {1:1} " + std::string(60, 'a'), "        bbbbbbbbbb cc", " dd", "", ""}},
+      {"italics inside a note are bracketed in the note", "<SV1>A<RF>Or, <FI>b<Fi><Rf>.<CM>",
+       {"   {1:1} A[1].", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} Or, [b]", ""}},
       {"italics, a range note and left-out text", "<SV2><FI>So<Fi> <RB>it<RF>n<Rf> was<TC> not<Tc><RN> x<Rn>.<CM>",
        {"   {1:2} [So] [1>]it[<1] was.", "", "", "", kRule, "", "Footnotes:", "[1] {1:2} n", ""}},
   };

@@ -58,6 +58,11 @@ TEST(PlainText, LayoutRules) {
        "<H000>\n<BO><SB1><TT>Genesis<Tt><SC1><SV1>Text<RF>first<CM>second<Rf> goes on.<CM>\n", "Genesis.txt",
        {"", "Genesis", "", "   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first",
         "second", ""}},
+      {"italics inside a note are bracketed in the note, not in the main text",
+       "<H000>\n<BO><SB1><TT>Genesis<Tt><SC1><SV1>Text<RF>Heb. <FI>light<Fi>.<Rf> <FI>on<Fi>.<CM>\n",
+       "Genesis.txt",
+       {"", "Genesis", "", "   {1:1} Text[1] [on].", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} Heb. [light].",
+        ""}},
       {"poetry: wrapped lines after 6 spaces, a paragraph end without an empty line",
        "<H000>\n<BO><SB1><TT>Genesis<Tt><PP><CM>\n<SC1><SV1>" + std::string(60, 'a') +
            " bbbbbbbb cccccc<CM>\nNext<Pp><CM>\n",
