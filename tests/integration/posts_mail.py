@@ -53,10 +53,8 @@ def convert(cli, source, workdir):
     queue = os.path.join(base, "queue")
     shutil.rmtree(base, ignore_errors=True)
     os.makedirs(queue)
-    # Relative paths: the command line reads every argument that starts with
-    # "/" as a switch.
-    arguments = [os.path.relpath(source, base), "queue/%s.txt" % name, "/Q", "/D", "/A"]
-    result = subprocess.run([os.path.abspath(cli)] + arguments, cwd=base, capture_output=True, text=True)
+    arguments = [os.path.abspath(source), os.path.join(os.path.abspath(queue), name + ".txt"), "/Q", "/D", "/A"]
+    result = subprocess.run([cli] + arguments, capture_output=True, text=True)
     if result.returncode != 0:
         raise SystemExit("%s: conversion failed with status %d\n%s%s"
                          % (source, result.returncode, result.stdout, result.stderr))
