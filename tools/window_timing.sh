@@ -11,7 +11,7 @@ runs="${4:-5}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-python3 "$root/tools/make_large_source.py" "$work/big.mst" "$megabytes"
+sh "$root/tools/make-large-source.sh" "$work/big.mst" "$megabytes"
 mkdir -p "$work/cli" "$work/gui"
 # The programs keep their settings beside themselves; use copies so the build's stay untouched.
 cp "$build/mstcnvt-cli" "$build/mstcnvt" "$work/"
