@@ -435,23 +435,37 @@ class MainFormTest : public QObject {
     }
   }
 
+  void exitWhileConverting_data() {
+    QTest::addColumn<bool>("fromCommandLine");
+    QTest::newRow("conversion started by Convert") << false;
+    QTest::newRow("conversion started by the command line") << true;
+  }
+
   // Exit during a conversion cancels it; the window closes once the files are
   // finished and "seal.txt" is written, and the settings are saved.
   void exitWhileConverting() {
+    QFETCH(bool, fromCommandLine);
     WorkingDir work;
     WriteBytes(work / "big.mst", LargeSource(3 << 20));
     ModalAnswerer answers;
-    auto form = StartForm(work / "x.INI", {});
-    form->SourceEdit->setText("big.mst");
-    form->DestEdit->setText("big-copy.mst");
-    form->FormatButtons->button(3)->setChecked(true);
+    std::unique_ptr<TMSTConverterMainForm> form;
     bool openAfterExit = false;
     WhenConverting exiter([] { return mst::Reader && mst::Reader->BookNumber >= 2; },
                           [&] {
                             QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
                             openAfterExit = form->isVisible() && form->Converting();
                           });
-    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    if (fromCommandLine) {
+      form = std::make_unique<TMSTConverterMainForm>(work / "x.INI", Args{"big.mst", "big-copy.mst", "/M"});
+      form->show();
+      QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->Converting(), 20000);
+    } else {
+      form = StartForm(work / "x.INI", {});
+      form->SourceEdit->setText("big.mst");
+      form->DestEdit->setText("big-copy.mst");
+      form->FormatButtons->button(3)->setChecked(true);
+      QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    }
     QVERIFY(exiter.Done());
     QVERIFY(openAfterExit);
     QVERIFY(!form->isVisible());
@@ -460,7 +474,7 @@ class MainFormTest : public QObject {
     const std::string copy = ReadBytes(work / "big-copy.mst");
     QVERIFY(copy.size() > 100 && copy.size() < (3u << 20) / 2);
     QVERIFY(copy.compare(copy.size() - 2, 2, "\r\n") == 0);
-    QVERIFY(ReadBytes(work / "x.INI").find("MSTFile=big.mst\r\n") != std::string::npos);
+    QVERIFY(ReadBytes(work / "x.INI").find("MSTFile=big.mst\r\nDest=big-copy.mst\r\nFormat=3\r\n") != std::string::npos);
     QVERIFY(answers.Texts.isEmpty());
   }
 
