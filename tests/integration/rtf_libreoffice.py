@@ -4,8 +4,10 @@ LibreOffice (headless) and checks that the book's words, its verse numbers and
 its footnote texts are in what LibreOffice read.
 
 LibreOffice's plain-text export leaves out footnotes and framed paragraphs (the
-drop capitals), so each file is exported twice: as text for the words and verse
-numbers, as HTML for the footnote texts.
+drop capitals, and any text that shares their paragraph), so each file is
+exported twice: as HTML, which holds the whole document and is checked against
+the source, and as text, whose words must be the document's words less the
+footnotes and frames.
 
 Exit status: 0 passed, 1 failed, 77 skipped (no LibreOffice, or no edition).
 """
@@ -162,33 +164,40 @@ def model(path, apocrypha=True):
     return books
 
 
-def match_sequence(text, items, where):
-    """Finds the items in order, only blanks, digits and punctuation between
-    them. Footnote marks and psalm headings are taken when they are there."""
-    pos = 0
+def match_sequence(text, items, where, pos=0):
+    """Finds the items in order from pos, only blanks, digits and punctuation
+    between them. Footnote marks and psalm headings are taken when they are
+    there. Returns (problem or None, end position)."""
 
     def try_item(item, at):
         kind, value = item
         if kind == "word":
             m = re.compile(GAP + re.escape(value)).match(text, at)
-        elif kind == "marker":
-            m = re.compile(GAP + r"[a-z]{1,3}").match(text, at)
         else:  # heading
             m = re.compile(GAP + re.escape(value[0].strip()) + GAP + re.escape(value[1])).match(text, at)
         return m.end() if m else None
 
     for i, item in enumerate(items):
-        end = try_item(item, pos)
         if item[0] in ("marker", "heading"):
             following = next((it for it in items[i + 1:] if it[0] == "word"), None)
-            if end is not None and (following is None or try_item(following, end) is not None):
-                pos = end
+            if item[0] == "marker":
+                # A footnote mark of one to three letters, maybe run into the next word.
+                m = re.compile(r"[^A-Za-z\n]{0,4}?([a-z]{1,3})").match(text, pos)
+                ends = [m.start(1) + k for k in range(len(m.group(1)), 0, -1)] if m else []
+            else:
+                ends = [e for e in [try_item(item, pos)] if e is not None]
+            for end in ends:
+                if following is None or try_item(following, end) is not None:
+                    pos = end
+                    break
             continue
+        end = try_item(item, pos)
         if end is None:
             before = " ".join(str(v) for _, v in items[max(0, i - 8):i])
-            return "%s: expected %r after ...%s\n    found: %r" % (where, item[1], before, text[pos:pos + 120])
+            return ("%s: expected %r after ...%s\n    found: %r" % (where, item[1], before, text[pos:pos + 120]),
+                    pos)
         pos = end
-    return None
+    return None, pos
 
 
 class HtmlText(html.parser.HTMLParser):
@@ -210,18 +219,26 @@ class HtmlText(html.parser.HTMLParser):
             self.parts.append(data)
 
 
-def check_notes(text, notes, where):
-    pos = 0
+def check_notes(text, notes, where, pos):
+    """The footnotes in order after the text: each its chapter and verse, then its words."""
     for n, note in enumerate(notes):
         found = text.find(note[0], pos)
         if found < 0:
             return "%s: footnote %d (%s) not found" % (where, n + 1, note[0])
-        problem = match_sequence(text[found + len(note[0]):], note[1:],
-                                 "%s, footnote %d (%s)" % (where, n + 1, note[0]))
+        problem, pos = match_sequence(text, note[1:], "%s, footnote %d (%s)" % (where, n + 1, note[0]),
+                                      found + len(note[0]))
         if problem:
             return problem
-        pos = found + len(note[0])
     return None
+
+
+def words_of(text):
+    return re.findall(r"[A-Za-z]+", text)
+
+
+def is_subsequence(short, long):
+    it = iter(long)
+    return all(any(w == v for v in it) for w in short)
 
 
 def rtf_title(data):
@@ -278,10 +295,18 @@ def check_edition(cli, soffice, source, work):
         except OSError as error:
             failures.append("%s: LibreOffice did not convert it: %s" % (where, error))
             continue
-        for problem in (match_sequence(text, book.items, where + " (text)"),
-                        check_notes(page, book.notes, where + " (HTML)")):
-            if problem:
-                failures.append(problem)
+        # The HTML export is the whole document as LibreOffice read it: the
+        # text, the drop capitals and the footnotes after it.
+        problem, end = match_sequence(page, book.items, where + " (HTML)")
+        if problem is None:
+            problem = check_notes(page, book.notes, where + " (HTML footnotes)", end)
+        if problem:
+            failures.append(problem)
+        # The text export holds the same words, without footnotes and frames.
+        text_words, page_words = words_of(text), words_of(page)
+        if len(text_words) < len(page_words) // 2 or not is_subsequence(text_words, page_words):
+            failures.append("%s (text): %d words, not the document's words less its footnotes and frames"
+                            % (where, len(text_words)))
     for title in books:
         if title not in seen:
             failures.append("%s: no RTF file holds the book %r" % (name, title))
