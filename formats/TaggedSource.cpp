@@ -3,6 +3,7 @@
 #include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
+#include "source/TagText.h"
 
 namespace mst {
 
@@ -30,10 +31,10 @@ class TaggedSourceWriter : public FormatWriter {
         return;
       case tkPunct:
         // Typewriter quotes turn typographic: closing after text, opening otherwise.
-        if (text == "\"") {
-          text = state.AfterText ? "\x94" : "\x93";
-        } else if (text == "'") {
-          text = state.AfterText ? "\x92" : "\x91";
+        if (text.size() == 1 && text[0] == '"') {
+          text[0] = state.AfterText ? '\x94' : '\x93';
+        } else if (text.size() == 1 && text[0] == '\'') {
+          text[0] = state.AfterText ? '\x92' : '\x91';
         }
         break;
       default:
@@ -42,8 +43,8 @@ class TaggedSourceWriter : public FormatWriter {
     Writer->WriteToken(text);
     if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
       state.AfterText = true;
-    } else if (state.TokenKind == tkSpace || text == "<CM>" || text == "<CL>" || text == "<RF>" ||
-               text == "<Rf>") {
+    } else if (state.TokenKind == tkSpace || IsTag(text, "<CM>") || IsTag(text, "<CL>") ||
+               IsTag(text, "<RF>") || IsTag(text, "<Rf>")) {
       state.AfterText = false;
     }
   }

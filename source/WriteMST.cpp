@@ -2,6 +2,7 @@
 
 #include "conversion/Errors.h"
 #include "source/ReadMST.h"
+#include "source/TagText.h"
 
 namespace mst {
 
@@ -87,7 +88,7 @@ void TWriteMST::WriteToken(const std::string& text) {
     if (SyncMarkAccepted(text)) Pending += text;
   }
 
-  if (text == "<CM>" || text == "<CL>") {
+  if (IsTag(text, "<CM>") || IsTag(text, "<CL>")) {
     std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
