@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -140,25 +142,64 @@ TEST(RtfPrologue, FirstTwentyFontsExactly) {
   EXPECT_NE(flat.find(expected + "{\\f20\\f"), std::string::npos);
 }
 
+struct FontEntry {
+  int number = -1, charset = -1, pitch = -1;
+  std::string family, name;
+  bool panose = false;
+};
+
+// Reads one font entry at pos and moves pos past it; false when the text there
+// is not of the entry form.
+bool ReadFontEntry(const std::string& table, std::size_t& pos, FontEntry& entry) {
+  auto take = [&](const std::string& piece) {
+    if (table.compare(pos, piece.size(), piece) != 0) return false;
+    pos += piece.size();
+    return true;
+  };
+  auto number = [&](int& value) {
+    std::size_t digits = 0;
+    while (pos + digits < table.size() && std::isdigit(static_cast<unsigned char>(table[pos + digits]))) ++digits;
+    if (digits == 0) return false;
+    value = std::stoi(table.substr(pos, digits));
+    pos += digits;
+    return true;
+  };
+  if (!take("{\\f") || !number(entry.number) || !take("\\f")) return false;
+  std::size_t letters = 0;
+  while (std::islower(static_cast<unsigned char>(table[pos + letters]))) ++letters;
+  entry.family = table.substr(pos, letters);
+  pos += letters;
+  const std::set<std::string> families = {"nil", "roman", "swiss", "modern", "script", "decor"};
+  if (families.count(entry.family) == 0) return false;
+  if (!take("\\fcharset") || !number(entry.charset) || !take("\\fprq") || !number(entry.pitch)) return false;
+  if (entry.pitch != 1 && entry.pitch != 2) return false;
+  entry.panose = take("{\\*\\panose ");
+  if (entry.panose) {
+    for (int i = 0; i < 20; ++i, ++pos) {
+      if (!std::isxdigit(static_cast<unsigned char>(table[pos])) || std::isupper(static_cast<unsigned char>(table[pos])))
+        return false;
+    }
+    if (!take("}")) return false;
+  } else if (!take(" ")) {
+    return false;
+  }
+  std::size_t nameEnd = table.find_first_of(";{}", pos);
+  if (nameEnd == std::string::npos || nameEnd == pos) return false;
+  entry.name = table.substr(pos, nameEnd - pos);
+  pos = nameEnd;
+  if (entry.number == 16 && !take("{\\*\\falt Book Antiqua}")) return false;
+  return take(";}");
+}
+
 TEST(RtfPrologue, FontNumberingAndRegionalVariants) {
   const std::string table = Between(Flat(RtfPrologueFor("Genesis")), "{\\fonttbl", "}{\\colortbl");
-  const std::regex entry(R"(\{\\f(\d+)\\f(nil|roman|swiss|modern|script|decor)\\fcharset(\d+)\\fprq([12]))"
-                         R"((\{\\\*\\panose [0-9a-f]{20}\}| )([^;{}]+)(\{\\\*\\falt [^}]+\})?;\})");
-  struct Entry {
-    int number, charset, pitch;
-    std::string family, name;
-    bool panose;
-  };
-  std::vector<Entry> entries;
-  std::string rest;
-  std::size_t matched = 0;
-  for (std::sregex_iterator it(table.begin(), table.end(), entry), end; it != end; ++it) {
-    const std::smatch& m = *it;
-    EXPECT_EQ(static_cast<std::size_t>(m.position(0)), 9 + matched) << "text between font entries";
-    matched += static_cast<std::size_t>(m.length(0));
-    entries.push_back({std::stoi(m[1]), std::stoi(m[3]), std::stoi(m[4]), m[2], m[6], m[5] != " "});
+  std::vector<FontEntry> entries;
+  std::size_t pos = 9;
+  while (pos < table.size()) {
+    FontEntry entry;
+    ASSERT_TRUE(ReadFontEntry(table, pos, entry)) << "not a font entry: " << table.substr(pos, 80);
+    entries.push_back(entry);
   }
-  EXPECT_EQ(9 + matched, table.size()) << "every entry of the table has the entry form";
   ASSERT_EQ(entries.size(), 331u);
 
   std::set<int> charsetsUpTo231;
@@ -174,7 +215,7 @@ TEST(RtfPrologue, FontNumberingAndRegionalVariants) {
   EXPECT_EQ(entries[235].number, 325);
   EXPECT_EQ(entries.back().number, 1626);
   for (std::size_t i = 235; i < entries.size(); ++i) {
-    const Entry& v = entries[i];
+    const FontEntry& v = entries[i];
     EXPECT_FALSE(v.panose) << v.name;
     EXPECT_GT(v.number, entries[i - 1].number) << "variants numbered upwards";
     const std::size_t space = v.name.rfind(' ');
@@ -237,6 +278,16 @@ TEST(RtfPrologue, StylesheetLineEndsWhereTheEntriesShowThem) {
   EXPECT_EQ(std::count(sheet.begin(), sheet.end(), ';'), 27) << "27 style entries";
 }
 
+// A backslash, letters, and an optional signed number at the end of the line.
+bool EndsWithControlWord(const std::string& line) {
+  std::size_t at = line.size();
+  while (at > 0 && std::isdigit(static_cast<unsigned char>(line[at - 1]))) --at;
+  if (at > 0 && line[at - 1] == '-') --at;
+  const std::size_t lettersEnd = at;
+  while (at > 0 && std::islower(static_cast<unsigned char>(line[at - 1]))) --at;
+  return at < lettersEnd && at > 0 && line[at - 1] == '\\';
+}
+
 TEST(RtfPrologue, LinesAreShortAndBreakOnlyBetweenElements) {
   const std::vector<std::string> lines = TableLines(RtfPrologueFor("Genesis"));
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -247,10 +298,8 @@ TEST(RtfPrologue, LinesAreShortAndBreakOnlyBetweenElements) {
     const std::string& next = lines[i + 1];
     // A line end after a brace, a semicolon, a delimiting blank or a control word ...
     const char last = line.back();
-    const bool afterElement = last == '}' || last == '{' || last == ';' || last == ' ' ||
-                              std::regex_search(line, std::regex(R"(\\[a-z]+-?\d*$)"));
+    const bool afterElement = last == '}' || last == '{' || last == ';' || last == ' ' || EndsWithControlWord(line);
     EXPECT_TRUE(afterElement) << "line " << i + 1 << " ends inside an element: " << line;
-    EXPECT_FALSE(std::regex_search(line, std::regex(R"(\\'[0-9a-f]?$)"))) << "inside a hex byte: " << line;
     // ... and before a brace, a control word or (in the stylesheet) a style name.
     EXPECT_TRUE(next[0] == '{' || next[0] == '\\' || next == "H2;}{\\s19" || next.rfind("H2;}", 0) == 0)
         << "line " << i + 2 << " starts inside an element: " << next;
