@@ -379,28 +379,33 @@ constexpr RtfNumberingLevel kNumberingLevels[] = {
     {"\\pnlcrm", '(', ')'},  {"\\pnlcltr", '(', ')'}, {"\\pnlcrm", '(', ')'},
 };
 
-// Writes whole RTF elements and ends the line before an element that would make
+// Appends whole RTF elements and ends the line before an element that would make
 // it longer than the limit, so no line end falls inside an element.
 class PrologueLines {
  public:
-  explicit PrologueLines(TextFile& file) : file_(file) {}
+  explicit PrologueLines(std::string& text) : text_(text) {}
 
-  void Element(std::string_view text) {
-    if (column_ > 0 && column_ + text.size() > kMaxPrologueLine) EndLine();
-    file_.Write(text);
-    column_ += text.size();
+  void Element(std::string_view element) {
+    if (column_ > 0 && column_ + element.size() > kMaxPrologueLine) EndLine();
+    text_ += element;
+    column_ += element.size();
   }
   void EndLine() {
-    file_.Write("\r\n");
+    text_ += "\r\n";
     column_ = 0;
   }
   // A line end unless the line is empty already.
   void FreshLine() {
     if (column_ > 0) EndLine();
   }
+  // Text with its own line ends; it must end with one.
+  void Lines(std::string_view lines) {
+    FreshLine();
+    text_ += lines;
+  }
 
  private:
-  TextFile& file_;
+  std::string& text_;
   std::size_t column_ = 0;
 };
 
@@ -448,17 +453,17 @@ void WriteColourTable(PrologueLines& lines) {
 }
 
 // The stylesheet keeps its own line ends: it starts and ends a line of its own.
-void WriteStylesheet(TextFile& file, PrologueLines& lines) {
-  lines.FreshLine();
-  file.Write("{\\stylesheet");
+void WriteStylesheet(PrologueLines& lines) {
+  std::string sheet = "{\\stylesheet";
   for (const RtfStyle& style : kStyles) {
-    file.Write(style.Text);
+    sheet += style.Text;
     if (style.AfterLineEnd != nullptr) {
-      file.Write("\r\n");
-      file.Write(style.AfterLineEnd);
+      sheet += "\r\n";
+      sheet += style.AfterLineEnd;
     }
   }
-  file.Write("}\r\n");
+  sheet += "}\r\n";
+  lines.Lines(sheet);
 }
 
 void WriteListTables(PrologueLines& lines) {
@@ -506,17 +511,25 @@ void WriteSettings(PrologueLines& lines) {
   }
 }
 
-}  // namespace
-
-void WriteRtfPrologue(TextFile& file, const std::string& title) {
-  PrologueLines lines(file);
+// Everything before the heading: the same for every book, so it is built once.
+std::string BuildPrologueTables() {
+  std::string text;
+  PrologueLines lines(text);
   lines.Element("{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff16\\deflang1033\\deflangfe1033");
   WriteFontTable(lines);
   WriteColourTable(lines);
-  WriteStylesheet(file, lines);
+  WriteStylesheet(lines);
   WriteListTables(lines);
   WriteSettings(lines);
   lines.FreshLine();
+  return text;
+}
+
+}  // namespace
+
+void WriteRtfPrologue(TextFile& file, const std::string& title) {
+  static const std::string tables = BuildPrologueTables();
+  file.Write(tables);
   // The heading: its own two lines, the title escaped so it cannot break the groups.
   file.Write("\\pard\\plain \\s17\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel1\\adjustright "
              "\\b\\fs48\\kerning36 {\r\n");

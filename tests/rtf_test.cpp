@@ -137,6 +137,9 @@ TEST(RtfBody, BackslashesAndBracesAreEscaped) {
            X(64) + "\\{\\} " + kEnd + "y " + kClosing},
           {"in the title", "<H000>\n<BO><SBGenesis><TT>In {the} \\ Beginning<Tt>", "Genesis.rtf",
            "In {the} \\ Beginning", " " + kClosing},
+          {"in a chapter mark that is no number", Genesis("<SC{x}><SV1>a<RF>n<Rf>"), "Genesis.rtf", "Genesis",
+           kDropCapital + "\\{x\\}" + kEnd + kAfterDropCapital + "a" + kFootnote + "\\{x\\}:1 " + kEnd + "n}}}" +
+               kEnd + " " + kClosing},
           {"code page bytes pass unchanged", Genesis("caf\xe9"), "Genesis.rtf", "Genesis", "caf\xe9 " + kClosing},
       },
       false);
