@@ -1,5 +1,6 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
 #include "conversion/Globals.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
@@ -172,10 +173,8 @@ class RtfWriter : public FormatWriter {
 
   void BookTitleTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
-    if (tag == "<BO>" || tag == "<BN>") {
-      state.Printing = true;
-    } else if (tag == "<BA>") {
-      state.Printing = state.Self.Apocrypha();
+    if (ApplyPartMark(state)) {
+      // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
       StartRtfBook(state);
     } else if (tag == "<BI>") {
