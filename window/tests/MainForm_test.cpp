@@ -18,7 +18,6 @@
 
 #include "WindowTestSupport.h"
 #include "conversion/Globals.h"
-#include "formats/Formats.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 
@@ -39,9 +38,7 @@ const char kStatusSource[] =
     "<SC1><SV1>In the beginning.<SVx>Text after.<CM>\r\n";
 
 const char kSmallSource[] =
-    "<H1>Small<H000>\r\n<SBGenesis><TT>Genesis<Tt>\r\n<SC1><SV1>In the beginning.<CM>\r\n";
-
-bool FormatBuilt(int index) { return mst::MakeFormatWriter(index) != nullptr; }
+    "<H1>Small<H000>\r\n<BO><SBGenesis><TT>Genesis<Tt>\r\n<SC1><SV1>In the beginning.<CM>\r\n";
 
 // Creates the window, shows it and waits until its first activation handled the
 // settings and the command line (a command-line run has then ended).
@@ -378,7 +375,6 @@ class MainFormTest : public QObject {
     QFETCH(int, format);
     QFETCH(QString, dest);
     QFETCH(bool, byEscape);
-    if (!FormatBuilt(format)) QSKIP("this destination format is not built yet");
     WorkingDir work;
     WriteBytes(work / "big.mst", LargeSource(3 << 20));
     MakeDir(work / "out");
@@ -514,9 +510,6 @@ class MainFormTest : public QObject {
     WriteBytes(ini, "[MSTCnvt]\r\nMSTFile=zrv.mst\r\nDest=zrv\\zrv.txt\r\nFormat=4\r\nApocrypha=1\r\nZRVDraft=1\r\n");
     ModalAnswerer answers;
     auto form = StartForm(ini, args);
-    if (converts && !FormatBuilt(format)) {
-      messages << "Error! destination format " + QString::number(format) + " is not available";
-    }
     QCOMPARE(answers.Texts, messages);
     QCOMPARE(form->FormatIndex(), format);
     QCOMPARE(form->Apocrypha(), apocrypha);
@@ -529,7 +522,7 @@ class MainFormTest : public QObject {
     }
     QCOMPARE(form->SourceEdit->text(), QString("src.mst"));
     QCOMPARE(form->DestEdit->text(), QString("out/x.mst"));
-    if (FormatBuilt(format)) QVERIFY(Exists(work / "out/seal.txt"));
+    QVERIFY(Exists(work / "out/seal.txt"));
     if (format == 3) QVERIFY(Exists(work / "out/x.mst"));
     // The close saved what the command line set.
     QCOMPARE(ReadBytes(ini), "[MSTCnvt]\r\nMSTFile=src.mst\r\nDest=out/x.mst\r\nFormat=" +
@@ -542,25 +535,19 @@ class MainFormTest : public QObject {
     WorkingDir work;
     WriteBytes(work / "zrv.mst", kSmallSource);
     WriteBytes(work / "qpt.mst", kSmallSource);
-    struct Step { const char* dir; int format; };
-    const Step steps[12] = {{"zrv/txt", 0}, {"zrv/queue", 1}, {"zrv/rtf", 2}, {"zrv/htm", 4},
-                            {"zrv/olb", 5}, {"zrv/tex", 7},   {"qpt/txt", 0}, {"qpt/htm", 4},
-                            {"qpt/queue", 1}, {"qpt/rtf", 2}, {"qpt/olb", 5}, {"qpt/tex", 7}};
-    QStringList expectedMessages;
-    for (const Step& step : steps) {
-      MakeDir(work / step.dir);
-      if (!FormatBuilt(step.format)) {
-        expectedMessages << "Error! destination format " + QString::number(step.format) + " is not available";
-      }
-    }
+    const char* dirs[12] = {"zrv/txt", "zrv/queue", "zrv/rtf", "zrv/htm", "zrv/olb", "zrv/tex",
+                            "qpt/txt", "qpt/htm", "qpt/queue", "qpt/rtf", "qpt/olb", "qpt/tex"};
+    for (const char* dir : dirs) MakeDir(work / dir);
     const std::string ini = work / "mstcnvt.INI";
     WriteBytes(ini, "[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=0\r\n");
     ModalAnswerer answers;
     auto form = StartForm(ini, {"quick", "ignored.mst", "out.txt", "/M"});
     QVERIFY(!form->isVisible());
-    QCOMPARE(answers.Texts, expectedMessages);
-    for (const Step& step : steps) {
-      QVERIFY2(Exists(work / (std::string(step.dir) + "/seal.txt")) == FormatBuilt(step.format), step.dir);
+    QVERIFY(answers.Texts.isEmpty());
+    // Every step wrote its files and "seal.txt" into its own folder.
+    for (const char* dir : dirs) {
+      QVERIFY2(Exists(work / (std::string(dir) + "/seal.txt")), dir);
+      QVERIFY2(QDir(work.Path() + "/" + dir).entryList(QDir::Files).size() >= 2, dir);
     }
     // The last step's values are saved; the options are those of the settings file.
     QCOMPARE(ReadBytes(ini), std::string("[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=0\r\nMSTFile=qpt.mst\r\n"
@@ -569,7 +556,6 @@ class MainFormTest : public QObject {
 
   // Cancel during the third step ends that conversion and skips every later step.
   void batchCancelInThirdStep() {
-    if (!FormatBuilt(2)) QSKIP("the RTF writer is not built yet");
     WorkingDir work;
     WriteBytes(work / "zrv.mst", LargeSource(1 << 20));
     WriteBytes(work / "qpt.mst", kSmallSource);
@@ -586,7 +572,7 @@ class MainFormTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->isVisible(), 60000);
     QVERIFY(canceller->Done());
     for (int i = 0; i < 12; ++i) {
-      QVERIFY2(Exists(work / (std::string(dirs[i]) + "/seal.txt")) == (i < 3 && FormatBuilt(i < 2 ? i : 2)), dirs[i]);
+      QVERIFY2(Exists(work / (std::string(dirs[i]) + "/seal.txt")) == (i < 3), dirs[i]);
     }
     QVERIFY(ReadBytes(work / "mstcnvt.INI").find("Dest=qpt\\tex\\qpt.tex\r\nFormat=7\r\n") != std::string::npos);
   }
