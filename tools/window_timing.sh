@@ -23,8 +23,8 @@ best() {  # best wall time in seconds of "$@", run $runs times
     start=$(date +%s.%N)
     "$@" >/dev/null 2>&1
     end=$(date +%s.%N)
-    t=$(echo "$end - $start" | bc -l)
-    if [ -z "$best" ] || [ "$(echo "$t < $best" | bc -l)" = 1 ]; then best=$t; fi
+    t=$(awk -v a="$end" -v b="$start" 'BEGIN { print a - b }')
+    if [ -z "$best" ] || awk -v t="$t" -v b="$best" 'BEGIN { exit !(t < b) }'; then best=$t; fi
   done
   printf '%.3f' "$best"
 }
@@ -38,5 +38,5 @@ startup=$(QT_QPA_PLATFORM=offscreen best ./mstcnvt tiny.mst gui/tiny.out "$switc
 echo "source: $(stat -c %s big.mst) bytes, switch $switch, best of $runs"
 echo "console program: ${cli} s"
 echo "window:          ${gui} s (of which start-up without a conversion: ${startup} s)"
-echo "ratio window/console: $(echo "scale=3; $gui / $cli" | bc -l)"
+echo "ratio window/console: $(awk -v g="$gui" -v c="$cli" 'BEGIN { printf "%.3f", g / c }')"
 cmp -s cli/big.out gui/big.out 2>/dev/null && echo "outputs identical" || true
