@@ -8,10 +8,6 @@
 
 namespace mst {
 
-namespace {
-constexpr std::size_t kWriteBufferSize = 1 << 16;
-}
-
 TextFile::~TextFile() { Abandon(); }
 
 void TextFile::Create(const std::string& path) {
@@ -27,7 +23,10 @@ bool TextFile::TryCreate(const std::string& path) {
     openFailure_ = std::string("cannot create: ") + std::strerror(errno);
     return false;
   }
-  std::setvbuf(file_, nullptr, _IOFBF, kWriteBufferSize);
+  // This class buffers; the stream writes each buffer straight through.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  if (!buffer_) buffer_.reset(new char[kBufferSize]);
+  used_ = 0;
   return true;
 }
 
@@ -37,28 +36,36 @@ void TextFile::Fail(const std::string& what) {
   throw IoError(name_, what + ": " + std::strerror(error));
 }
 
-void TextFile::Write(std::string_view text) {
+void TextFile::WriteSlow(std::string_view text) {
   if (file_ == nullptr) {
     throw IoError(name_.empty() ? std::string("output file") : name_,
                   openFailure_.empty() ? "file not open" : openFailure_);
   }
-  if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
-    Fail("cannot write");
+  WriteBuffer();
+  if (text.size() >= kBufferSize) {
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
+  } else {
+    std::memcpy(buffer_.get(), text.data(), text.size());
+    used_ = text.size();
   }
 }
 
-void TextFile::WriteLine(std::string_view text) {
-  Write(text);
-  Write("\r\n");
+void TextFile::WriteBuffer() {
+  if (used_ == 0) return;
+  const std::size_t count = used_;
+  used_ = 0;
+  if (std::fwrite(buffer_.get(), 1, count, file_) != count) Fail("cannot write");
 }
 
 void TextFile::Flush() {
   if (file_ == nullptr) throw IoError(name_, "file not open");
+  WriteBuffer();
   if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
   if (file_ == nullptr) throw IoError(name_, "file not open");
+  WriteBuffer();
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) {
@@ -68,6 +75,9 @@ void TextFile::Close() {
 }
 
 void TextFile::Abandon() {
+  // What was written so far stays in the file, as far as it can be written.
+  if (file_ != nullptr && used_ > 0) (void)std::fwrite(buffer_.get(), 1, used_, file_);
+  used_ = 0;
   if (file_ != nullptr) {
     std::fclose(file_);
     file_ = nullptr;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -21,11 +23,24 @@ class TextFile {
   // As Create, but reports failure as false; a later write then throws with the reason.
   bool TryCreate(const std::string& path);
 
-  void Write(std::string_view text);
-  void WriteLine(std::string_view text);  // text followed by CR LF
+  // Appends to the file's buffer; the buffer goes to the file when it is full,
+  // at Flush and at Close.
+  void Write(std::string_view text) {
+    if (file_ != nullptr && text.size() <= kBufferSize - used_) {
+      std::memcpy(buffer_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+    } else {
+      WriteSlow(text);
+    }
+  }
+  void WriteLine(std::string_view text) {  // text followed by CR LF
+    Write(text);
+    Write("\r\n");
+  }
   void Flush();
   void Close();
-  // Closes without reporting errors: for the cleanup after a failed conversion.
+  // Closes without reporting errors, keeping what was written: for the cleanup
+  // after a failed conversion.
   void Abandon();
 
   bool IsOpen() const { return file_ != nullptr; }
@@ -34,7 +49,12 @@ class TextFile {
   const std::string& OpenFailure() const { return openFailure_; }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  void WriteSlow(std::string_view text);
+  void WriteBuffer();
   void Fail(const std::string& what);
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::FILE* file_ = nullptr;
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate
