@@ -95,11 +95,23 @@ void HtmlWriter::HandleToken(ConversionState& state) {
 
 void HtmlWriter::TextToken(ConversionState& state) {
   if (!state.Printing) return;
+  // Words (letters and hyphens) and blanks need no escaping: one column a byte.
+  const bool plain = state.TokenKind != tkPunct;
   if (state.InNote) {
+    if (plain) {
+      state.NotesText += state.TokenText;
+      return;
+    }
     for (char c : state.TokenText) state.NotesText += HtmlTextPiece(static_cast<unsigned char>(c)).Text;
     return;
   }
   if (state.Skipping) return;
+  if (plain) {
+    state.LineText += state.TokenText;
+    lineColumns_ += static_cast<int>(state.TokenText.size());
+    WrapHtmlLine(state);
+    return;
+  }
   for (char c : state.TokenText) {
     const HtmlPiece piece = HtmlTextPiece(static_cast<unsigned char>(c));
     state.LineText += piece.Text;
@@ -280,6 +292,16 @@ void HtmlWriter::WrapHtmlLine(ConversionState& state) {
     int blankColumn = 0;
     int column = 0;
     for (std::size_t i = 0; i < line.size() && column < kHtmlLineWidth;) {
+      const auto byte = static_cast<unsigned char>(line[i]);
+      if (byte != '&' && byte < 0xC0) {  // a one-column byte: the usual case
+        if (byte == ' ') {
+          blank = i;
+          blankColumn = column + 1;
+        }
+        ++column;
+        ++i;
+        continue;
+      }
       int width = 0;
       const std::size_t length = HtmlPieceAt(line, i, width);
       if (line[i] == ' ') {
