@@ -8,6 +8,12 @@ namespace mst {
 
 namespace {
 
+// The tags after which a quote opens again.
+bool IsTextBreakTag(std::string_view tag) {
+  return tag == std::string_view("<CM>") || tag == std::string_view("<CL>") ||
+         tag == std::string_view("<RF>") || tag == std::string_view("<Rf>");
+}
+
 class TaggedSourceWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to MST"; }
@@ -38,8 +44,7 @@ class TaggedSourceWriter : public FormatWriter {
     Writer->WriteToken(text);
     if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
       state.AfterText = true;
-    } else if (state.TokenKind == tkSpace || text == "<CM>" || text == "<CL>" || text == "<RF>" ||
-               text == "<Rf>") {
+    } else if (state.TokenKind == tkSpace || (state.TokenKind == tkFormatTag && IsTextBreakTag(text))) {
       state.AfterText = false;
     }
   }

@@ -158,7 +158,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
     } else {
-      text = " ";
+      text.push_back(' ');
     }
     LinePos = 0;
     Capture(text);
@@ -183,7 +183,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     LinePos = end + 1;
     kind = tkWord;
   } else {
-    text.assign(1, first);
+    text.push_back(first);  // text is empty here: no call out of line
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
   }

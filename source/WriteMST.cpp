@@ -87,7 +87,9 @@ void TWriteMST::WriteToken(const std::string& text) {
     if (SyncMarkAccepted(text)) Pending += text;
   }
 
-  if (text == "<CM>" || text == "<CL>") {
+  // Tags are compared as string views: the length decides before any byte is read.
+  const std::string_view tag(text);
+  if (tag == std::string_view("<CM>") || tag == std::string_view("<CL>")) {
     std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
