@@ -22,6 +22,12 @@ int FormatOfSwitch(char c) {
   }
 }
 
+// A switch begins with "/". On this platform absolute paths do too, so an
+// argument with a further "/" or "\\" is a path: switches never hold one.
+bool IsSwitch(const std::string& arg) {
+  return !arg.empty() && arg[0] == '/' && arg.find_first_of("/\\", 1) == std::string::npos;
+}
+
 }  // namespace
 
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args) {
@@ -42,7 +48,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   bool draft = false;
   std::vector<std::string> positional;
   for (const std::string& arg : args) {
-    if (!arg.empty() && arg[0] == '/') {
+    if (IsSwitch(arg)) {
       const char option = arg.size() > 1 ? arg[1] : 0;
       if (option == 'A') {
         apocrypha = true;

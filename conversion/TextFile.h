@@ -30,6 +30,8 @@ class TextFile {
 
   bool IsOpen() const { return file_ != nullptr; }
   const std::string& Name() const { return name_; }
+  // Why the last TryCreate failed (empty after a success).
+  const std::string& OpenFailure() const { return openFailure_; }
 
  private:
   void Fail(const std::string& what);

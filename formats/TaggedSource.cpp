@@ -3,16 +3,11 @@
 #include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
+#include "source/TagText.h"
 
 namespace mst {
 
 namespace {
-
-// The tags after which a quote opens again.
-bool IsTextBreakTag(std::string_view tag) {
-  return tag == std::string_view("<CM>") || tag == std::string_view("<CL>") ||
-         tag == std::string_view("<RF>") || tag == std::string_view("<Rf>");
-}
 
 class TaggedSourceWriter : public FormatWriter {
  public:
@@ -21,7 +16,11 @@ class TaggedSourceWriter : public FormatWriter {
 
   void Start(ConversionState& state) override {
     Writer = std::make_unique<TWriteMST>(state.Self);
-    Writer->OpenOutput(Trim(state.Self.DestName()));
+    // A destination that cannot be created is reported at once: with a short
+    // text no line might be written before the end, and the failure would pass unseen.
+    if (!Writer->OpenOutput(Trim(state.Self.DestName()))) {
+      throw IoError(Writer->TargetFile.Name(), Writer->TargetFile.OpenFailure());
+    }
     Writer->WriteToken("<H000>");
   }
 
@@ -32,10 +31,10 @@ class TaggedSourceWriter : public FormatWriter {
         return;
       case tkPunct:
         // Typewriter quotes turn typographic: closing after text, opening otherwise.
-        if (text == "\"") {
-          text = state.AfterText ? "\x94" : "\x93";
-        } else if (text == "'") {
-          text = state.AfterText ? "\x92" : "\x91";
+        if (text.size() == 1 && text[0] == '"') {
+          text[0] = state.AfterText ? '\x94' : '\x93';
+        } else if (text.size() == 1 && text[0] == '\'') {
+          text[0] = state.AfterText ? '\x92' : '\x91';
         }
         break;
       default:
@@ -44,7 +43,8 @@ class TaggedSourceWriter : public FormatWriter {
     Writer->WriteToken(text);
     if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
       state.AfterText = true;
-    } else if (state.TokenKind == tkSpace || (state.TokenKind == tkFormatTag && IsTextBreakTag(text))) {
+    } else if (state.TokenKind == tkSpace || IsTag(text, "<CM>") || IsTag(text, "<CL>") ||
+               IsTag(text, "<RF>") || IsTag(text, "<Rf>")) {
       state.AfterText = false;
     }
   }

@@ -2,6 +2,7 @@
 
 #include "conversion/Errors.h"
 #include "source/ReadMST.h"
+#include "source/TagText.h"
 
 namespace mst {
 
@@ -87,9 +88,7 @@ void TWriteMST::WriteToken(const std::string& text) {
     if (SyncMarkAccepted(text)) Pending += text;
   }
 
-  // Tags are compared as string views: the length decides before any byte is read.
-  const std::string_view tag(text);
-  if (tag == std::string_view("<CM>") || tag == std::string_view("<CL>")) {
+  if (IsTag(text, "<CM>") || IsTag(text, "<CL>")) {
     std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));

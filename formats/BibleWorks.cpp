@@ -1,0 +1,143 @@
+// BibleWorks source: the whole text in one file, one line per verse that
+// begins with the book's three-letter code and the chapter and verse numbers.
+#include <charconv>
+#include <string>
+
+#include "conversion/Globals.h"
+#include "conversion/Paths.h"
+#include "formats/Formats.h"
+#include "formats/ImportCommon.h"
+#include "source/BookTables.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+namespace {
+
+constexpr unsigned kPsalms = 19;
+
+class BibleWorksWriter : public ImportFileWriter {
+ public:
+  const char* StatusText() const override { return "Converting to BibleWorks source"; }
+
+  void Start(ConversionState& state) override {
+    StartBibleWorksFile(state);
+    ResetPsalmHeading();
+    state.LineText.clear();
+  }
+
+  void HandleToken(ConversionState& state) override {
+    switch (state.TokenKind) {
+      case tkWord:
+      case tkSpace:
+      case tkPunct:
+        AppendText(state);
+        break;
+      case tkBookTitleTag:
+        if (!HandleSharedTag(state)) TitleTag(state);
+        break;
+      case tkFormatTag:
+        if (!HandleSharedTag(state)) ParagraphTag(state);
+        break;
+      case tkFontTag:
+        HandleSharedTag(state);
+        break;
+      case tkSyncTag:
+        if (state.Printing && state.TokenText.size() > 3 && state.TokenText[2] == 'V') {
+          VerseMark(state);
+        }
+        break;
+      case tkEof:
+        Finish(state);
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The last line is ended even when its verse has no text, so that the file
+  // never ends in a reference without a line end.
+  void Finish(ConversionState& state) override {
+    if (state.OutFileOpen && (referenceWritten_ || !state.LineText.empty())) CompleteLine(state);
+    FinishImportFile(state);
+  }
+
+ private:
+  // The one output file is named exactly as the destination, blanks and all.
+  void StartBibleWorksFile(ConversionState& state) {
+    if (state.OutFileOpen) FinishImportFile(state);
+    state.LineText.clear();
+    state.OutFileName = state.Self.DestName();
+    OutFile.Create(PlatformPath(state.OutFileName));
+    state.OutFileOpen = true;
+    referenceWritten_ = false;
+  }
+
+  void TitleTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<Tt>") {
+      state.Skipping = false;  // all books go to the one file
+    } else if (tag == "<TH>") {
+      InPsalmHeading = true;
+      PsalmHeading.clear();
+    } else if (tag == "<Th>") {
+      InPsalmHeading = false;
+    }
+  }
+
+  void ParagraphTag(ConversionState& state) {
+    if (!state.Printing || state.Skipping) return;
+    std::string& line = state.LineText;
+    if (state.TokenText == "<CM>") {
+      // Paragraph ends in a row give one bar.
+      if (!(line.size() >= 3 && line[line.size() - 2] == '|')) line += " | ";
+    } else if (state.TokenText == "<CL>") {
+      line += " / ";
+    }
+  }
+
+  // Ends the file's current line: the verse text after the reference that is
+  // already written, or the text gathered before the first verse.
+  void CompleteLine(ConversionState& state) {
+    OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
+    state.LineText.clear();
+    referenceWritten_ = false;
+  }
+
+  void VerseMark(ConversionState& state) {
+    const TReadMST& r = state.Reader;
+    CompleteLine(state);
+    // The reference goes out at once; the verse's text follows at the next
+    // verse mark or at the end.
+    reference_ = BookCodeOf(r.BookNumber);
+    reference_ += ' ';
+    AppendNumber(reference_, r.ChapterNumber);
+    reference_ += ':';
+    AppendNumber(reference_, r.VerseNumber);
+    reference_ += ' ';
+    OutFile.Write(reference_);
+    referenceWritten_ = true;
+    // A psalm title heads the next verse of Psalms, whichever verse that is.
+    if (r.BookNumber == kPsalms && !PsalmHeading.empty()) {
+      state.LineText = PsalmHeading;
+      state.LineText += " | ";
+      PsalmHeading.clear();
+    }
+  }
+
+  static void AppendNumber(std::string& text, unsigned value) {
+    char digits[4];
+    auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.append(digits, result.ptr);
+  }
+
+  std::string reference_;
+  bool referenceWritten_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakeBibleWorksWriter() {
+  return std::make_unique<BibleWorksWriter>();
+}
+
+}  // namespace mst

@@ -1,0 +1,418 @@
+// Format 4: one HTML page per book for a Bible site, with a script call at
+// every verse and the notes at the end of the page.
+#include "formats/Html.h"
+
+#include <ctime>
+#include <string>
+#include <string_view>
+
+#include "conversion/DateText.h"
+#include "conversion/Globals.h"
+#include "conversion/Paths.h"
+#include "conversion/TextHelpers.h"
+#include "formats/Formats.h"
+#include "formats/HtmlText.h"
+#include "source/BookTables.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+namespace {
+
+constexpr int kHtmlLineWidth = 75;
+constexpr BookNumberT kPsalms = 19;
+
+void AppendNumber(std::string& out, int number) { out += std::to_string(number); }
+
+class HtmlWriter : public FormatWriter {
+ public:
+  const char* StatusText() const override { return "Converting to HTML"; }
+  bool WantsAscii() const override { return false; }
+
+  void Start(ConversionState& state) override {
+    state.InRed = false;
+    state.Prose = true;
+    state.HtmlOpen = false;
+    lineColumns_ = HtmlColumns(state.LineText);
+  }
+
+  void HandleToken(ConversionState& state) override;
+
+  void Finish(ConversionState& state) override { FinishHtmlPage(state); }
+
+ private:
+  void TextToken(ConversionState& state);
+  void SyncTag(ConversionState& state);
+  void BookTitleTag(ConversionState& state);
+  void FormatTag(ConversionState& state);
+  void FontTag(ConversionState& state);
+  void NoteMarker(ConversionState& state);
+
+  void StartHtmlPage(ConversionState& state);
+  void FinishHtmlPage(ConversionState& state);
+  void WrapHtmlLine(ConversionState& state);
+  void HtmlParagraphBreak(ConversionState& state);
+  void HtmlLineBreak(ConversionState& state);
+
+  // LineText is changed only through these, which keep lineColumns_ in step.
+  void SetLine(ConversionState& state, std::string_view markup) {
+    state.LineText.assign(markup.data(), markup.size());
+    lineColumns_ = static_cast<int>(markup.size());
+  }
+  void AppendMarkup(ConversionState& state, std::string_view markup) {
+    state.LineText.append(markup.data(), markup.size());
+    lineColumns_ += static_cast<int>(markup.size());
+  }
+  // Writes LineText and empties it.
+  void WriteLine(ConversionState& state) {
+    OutFile.WriteLine(state.LineText);
+    SetLine(state, {});
+  }
+
+  // The book of the open page. The typo link names it: PrevBookNumber names it
+  // too when the next book's mark or the end tag finishes the page, but not
+  // after a cancel, at an end of input without an end tag, or after a book mark
+  // that came while the part was not printed.
+  BookNumberT pageBook_ = 0;
+  // Columns of LineText as the 8-bit page would count them (see HtmlText.h).
+  int lineColumns_ = 0;
+  std::string scratch_;
+};
+
+void HtmlWriter::HandleToken(ConversionState& state) {
+  switch (state.TokenKind) {
+    case tkWord:
+    case tkSpace:
+    case tkPunct: TextToken(state); break;
+    case tkSyncTag: SyncTag(state); break;
+    case tkBookTitleTag: BookTitleTag(state); break;
+    case tkFormatTag: FormatTag(state); break;
+    case tkFontTag: FontTag(state); break;
+    case tkEof: FinishHtmlPage(state); break;
+    default: break;  // header, end and justification tags
+  }
+}
+
+void HtmlWriter::TextToken(ConversionState& state) {
+  if (!state.Printing) return;
+  if (state.InNote) {
+    for (char c : state.TokenText) state.NotesText += HtmlTextPiece(static_cast<unsigned char>(c)).Text;
+    return;
+  }
+  if (state.Skipping) return;
+  for (char c : state.TokenText) {
+    const HtmlPiece piece = HtmlTextPiece(static_cast<unsigned char>(c));
+    state.LineText += piece.Text;
+    lineColumns_ += piece.Columns;
+  }
+  WrapHtmlLine(state);
+}
+
+void HtmlWriter::SyncTag(ConversionState& state) {
+  const std::string& tag = state.TokenText;
+  if (!state.Printing || tag.size() < 4) return;
+  const TReadMST& reader = state.Reader;
+  switch (tag[2]) {
+    case 'V': {
+      const std::size_t before = state.LineText.size();
+      state.LineText += state.InRed ? "<script type=\"text/javascript\">cj("
+                                    : "<script type=\"text/javascript\">cb(";
+      AppendScriptArgument(state.LineText, reader.ChapterStr);
+      state.LineText += ',';
+      AppendScriptArgument(state.LineText, reader.VerseStr);
+      state.LineText += ");</script>";
+      lineColumns_ += static_cast<int>(state.LineText.size() - before);
+      WrapHtmlLine(state);
+      break;
+    }
+    case 'C':
+      if (reader.BookNumber != kPsalms) break;
+      HtmlParagraphBreak(state);
+      if (state.HtmlOpen) {
+        scratch_ = "<H2>";
+        AppendHtmlText(scratch_, reader.HeaderU);
+        scratch_ += ' ';
+        AppendHtmlMarkText(scratch_, reader.ChapterStr);
+        scratch_ += "</H2>";
+        OutFile.WriteLine(scratch_);
+        OutFile.WriteLine("");
+      }
+      break;
+    case 'B':
+      // The next book's page begins at its title end.
+      state.Prose = true;
+      FinishHtmlPage(state);
+      break;
+    default: break;
+  }
+}
+
+void HtmlWriter::BookTitleTag(ConversionState& state) {
+  const std::string& tag = state.TokenText;
+  if (tag == "<BO>" || tag == "<BN>") {
+    state.Printing = true;
+  } else if (tag == "<BA>") {
+    state.Printing = state.Self.Apocrypha();
+  } else if (tag == "<Tt>") {
+    StartHtmlPage(state);
+  } else if (tag == "<BI>") {
+    state.Printing = true;
+    StartHtmlPage(state);
+  } else if (tag == "<TS>") {
+    AppendMarkup(state, "<I>");
+  } else if (tag == "<Ts>") {
+    AppendMarkup(state, "</I>");
+  } else if (tag == "<TC>") {
+    state.Skipping = true;
+  } else if (tag == "<Tc>") {
+    state.Skipping = false;
+  }
+  // Other title tags write nothing: psalm book titles and psalm titles are
+  // ordinary text, and the book title's words are dropped when the page starts.
+}
+
+void HtmlWriter::FormatTag(ConversionState& state) {
+  const std::string& tag = state.TokenText;
+  if (tag == "<CM>") {
+    if (state.InNote)
+      state.NotesText += "<p>";
+    else
+      HtmlParagraphBreak(state);
+  } else if (tag == "<CL>") {
+    if (state.InNote)
+      state.NotesText += "<BR> &nbsp;&nbsp;";
+    else
+      HtmlLineBreak(state);
+  } else if (tag == "<PP>") {
+    if (!state.Prose) return;
+    state.Prose = false;
+    if (!state.HtmlOpen) return;
+    if (state.InRed) AppendMarkup(state, "</span>");
+    WriteLine(state);
+    SetLine(state, state.InRed ? "<dl><span class=\"j\">" : "<dl>");
+  } else if (tag == "<Pp>") {
+    if (state.Prose) return;
+    state.Prose = true;
+    if (!state.HtmlOpen) return;
+    WriteLine(state);
+    SetLine(state, "</dl>");
+  } else if (tag == "<RB>") {
+    state.RangeOpen = true;
+    const std::size_t before = state.LineText.size();
+    state.LineText += "<a href=\"#N";
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += "\">";
+    lineColumns_ += static_cast<int>(state.LineText.size() - before);
+  } else if (tag == "<RF>") {
+    NoteMarker(state);
+    state.RangeOpen = false;
+    state.InNote = true;
+    state.Skipping = true;
+  } else if (tag == "<Rf>") {
+    ++state.NoteNumber;
+    state.InNote = false;
+    state.Skipping = false;
+  } else if (tag == "<RN>") {
+    state.Skipping = true;
+  } else if (tag == "<Rn>") {
+    state.Skipping = false;
+  }
+}
+
+void HtmlWriter::NoteMarker(ConversionState& state) {
+  const TReadMST& reader = state.Reader;
+  if (state.RangeOpen) {
+    // The passage since "<RB>" is the link to the note.
+    AppendMarkup(state, "</a>");
+  } else {
+    const std::size_t before = state.LineText.size();
+    state.LineText += "<font color=\"#0000ff\" size=-1><sup><a href=\"#N";
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += "\">*</a></sup></font>";
+    lineColumns_ += static_cast<int>(state.LineText.size() - before);
+    WrapHtmlLine(state);
+  }
+  std::string& notes = state.NotesText;
+  notes += "<p><a name = \"N";
+  AppendNumber(notes, state.NoteNumber);
+  notes += "\">[";
+  AppendNumber(notes, state.NoteNumber);
+  notes += "]</a> <a href=\"#C";
+  AppendHtmlMarkText(notes, reader.ChapterStr);
+  notes += 'V';
+  AppendHtmlMarkText(notes, reader.VerseStr);
+  notes += "\">back to ";
+  AppendHtmlMarkText(notes, reader.ChapterStr);
+  notes += ':';
+  AppendHtmlMarkText(notes, reader.VerseStr);
+  notes += "</a> ";
+}
+
+void HtmlWriter::FontTag(ConversionState& state) {
+  if (!state.Printing) return;
+  const std::string& tag = state.TokenText;
+  if (tag == "<FI>") {
+    AppendMarkup(state, "<I>");
+  } else if (tag == "<Fi>") {
+    AppendMarkup(state, "</I>");
+  } else if (tag == "<FB>") {
+    AppendMarkup(state, "<b>");
+  } else if (tag == "<Fb>") {
+    AppendMarkup(state, "</b>");
+  } else if (tag == "<FR>") {
+    if (!state.InRed) AppendMarkup(state, "<span class=\"j\">");
+    state.InRed = true;
+  } else if (tag == "<Fr>") {
+    if (state.InRed) AppendMarkup(state, "</span>");
+    state.InRed = false;
+  } else if (tag == "<FU>") {
+    if (!state.InUnderline) AppendMarkup(state, "<U>");
+    state.InUnderline = true;
+  } else if (tag == "<Fu>") {
+    if (state.InUnderline) AppendMarkup(state, "</U>");
+    state.InUnderline = false;
+  }
+}
+
+void HtmlWriter::WrapHtmlLine(ConversionState& state) {
+  std::string& line = state.LineText;
+  while (lineColumns_ > kHtmlLineWidth) {
+    // The last blank at a column from 1 to 75, counting as the 8-bit page would.
+    std::size_t blank = std::string::npos;
+    int blankColumn = 0;
+    int column = 0;
+    for (std::size_t i = 0; i < line.size() && column < kHtmlLineWidth;) {
+      int width = 0;
+      const std::size_t length = HtmlPieceAt(line, i, width);
+      if (line[i] == ' ') {
+        blank = i;
+        blankColumn = column + 1;
+      }
+      column += width;
+      i += length;
+    }
+    if (blank == std::string::npos) {
+      if (state.HtmlOpen) OutFile.WriteLine(line);
+      SetLine(state, {});
+      return;
+    }
+    // The blank itself is dropped.
+    if (state.HtmlOpen) OutFile.WriteLine(std::string_view(line).substr(0, blank));
+    line.erase(0, blank + 1);
+    lineColumns_ -= blankColumn;
+  }
+}
+
+void HtmlWriter::HtmlParagraphBreak(ConversionState& state) {
+  if (!state.Printing) return;
+  WrapHtmlLine(state);
+  if (!state.HtmlOpen) return;
+  WriteLine(state);
+  if (state.Prose)
+    SetLine(state, state.InRed ? "</span><p><span class=\"j\">" : "<p>");
+  else
+    SetLine(state, "<dt>");
+}
+
+void HtmlWriter::HtmlLineBreak(ConversionState& state) {
+  if (!state.Printing) return;
+  WrapHtmlLine(state);
+  if (!state.HtmlOpen) return;
+  if (state.Prose) {
+    AppendMarkup(state, "<br>");
+    WriteLine(state);
+  } else {
+    WriteLine(state);
+    SetLine(state, "<dd>");
+  }
+}
+
+void HtmlWriter::StartHtmlPage(ConversionState& state) {
+  if (state.HtmlOpen) FinishHtmlPage(state);
+  SetLine(state, {});
+  state.NotesText.clear();
+  state.InNote = false;
+  state.NoteNumber = 1;
+
+  const TReadMST& reader = state.Reader;
+  const std::string& shortName = ShortNameOf(reader.BookNumber);  // RangeError above 91
+  state.OutFileName = DestFolder(state.Self.DestName()) + shortName + ".htm";
+  OutFile.Create(PlatformPath(state.OutFileName));
+  pageBook_ = reader.BookNumber;
+
+  const std::string title = ToAscii(reader.Title);
+  std::string titleAttribute;
+  AppendHtmlAttribute(titleAttribute, title);
+  std::string titleText;
+  AppendHtmlText(titleText, title);
+
+  std::string line;
+  OutFile.WriteLine("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  OutFile.WriteLine("<html>");
+  OutFile.WriteLine("<head>");
+  OutFile.WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+  OutFile.WriteLine("<meta http-equiv=\"Content-Script-Type\" content=\"text/javascript\">");
+  line = "<meta name=\"description\" content=\"" + titleAttribute + " (Holy Bible)\">";
+  OutFile.WriteLine(line);
+  line = "<meta name=\"keywords\" content=\"" + shortName + ", " + titleAttribute +
+         ", Bible, Christian, Holy Bible, Bible search, Tanakh, Torah, Scriptures, Scripture, "
+         "Bibles, Gospel, Gospels, bible\">";
+  OutFile.WriteLine(line);
+  line = "<title>" + titleAttribute + "</title>";
+  OutFile.WriteLine(line);
+  OutFile.WriteLine("<link type=\"text/css\" rel=\"stylesheet\" href=\"zrv.css\">");
+  OutFile.WriteLine("<script src=\"zrv.js\" type=\"text/javascript\"></script>");
+  line = std::string("<link rel=Home href=\"") + HomeSiteAddress + "\">";
+  OutFile.WriteLine(line);
+  OutFile.WriteLine("<link rel=Glossary href=\"glossary.htm\">");
+  OutFile.WriteLine("</head>");
+  OutFile.WriteLine("<body>");
+  OutFile.WriteLine(
+      "<div class=\"csswarning\"><b>This page is being displayed without its intended CSS "
+      "styles in zrv.css.</b><br></div>");
+  OutFile.WriteLine(
+      "<script type=\"text/javascript\">jsmissingbegin();</script><b>This page is being "
+      "displayed without the javascript in zrv.js.</b><br><script "
+      "type=\"text/javascript\">jsmissingend();</script>");
+  OutFile.WriteLine("<h1>");
+  OutFile.WriteLine(titleText);
+  OutFile.WriteLine("</h1><p>");
+  state.HtmlOpen = true;
+}
+
+void HtmlWriter::FinishHtmlPage(ConversionState& state) {
+  if (!state.HtmlOpen) return;
+  WrapHtmlLine(state);
+  WriteLine(state);
+  if (!state.Prose) {
+    OutFile.WriteLine("</dl>");
+    state.Prose = true;
+  }
+  if (state.InRed) OutFile.WriteLine("</span>");  // InRed stays set for the next page
+  if (!state.NotesText.empty()) {
+    state.LineText = "<p><hr><p>Notes:";
+    state.LineText += state.NotesText;
+    state.NotesText.clear();
+    lineColumns_ = HtmlColumns(state.LineText);
+    WrapHtmlLine(state);
+    WriteLine(state);
+  }
+  const TReadMST& reader = state.Reader;
+  OutFile.WriteLine("<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;");
+  std::string line = std::string("<a href=\"") + HomeSiteAddress + "/\">[Home]</a> &nbsp; <a href=\"" +
+                     TypoReportAddress + "/cgi-bin/comment.cgi?translation=";
+  AppendPercentEncoded(line, reader.Header2);
+  line += "&book=";
+  line += ShortNameOf(pageBook_);
+  line += "\">[Report typo]</a>";
+  OutFile.WriteLine(line);
+  line = "<p>HTML generated " + FormatLongDate(std::time(nullptr)) + ".</body></html>";
+  OutFile.WriteLine(line);
+  OutFile.Close();
+  state.HtmlOpen = false;
+}
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakeHtmlWriter() { return std::make_unique<HtmlWriter>(); }
+
+}  // namespace mst

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the converter and converts the two sample editions into every
+# destination format, in a working folder prepared for the batch mode.
+# Usage: samples/convert-all.sh [WORKING-FOLDER]   (default: work/ in the project)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+work=${1:-$root/work}
+
+cmake -S "$root" -B "$root/build" >/dev/null
+cmake --build "$root/build" -j"$(nproc)" --target mstcnvt-cli >/dev/null
+cli="$root/build/mstcnvt-cli"
+
+mkdir -p "$work"
+cd "$work"
+cp "$root/samples/zrv.mst" "$root/samples/qpt.mst" .
+# The batch mode needs its folders beforehand; the converter creates none.
+for edition in zrv qpt; do
+  mkdir -p "$edition"/{txt,queue,rtf,htm,olb,tex,mst,bw}
+done
+
+# The batch mode converts with the options of the settings file: both on here.
+printf '[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=1\r\n' > "$cli.INI"
+"$cli" quick
+
+# The two formats that the batch leaves out.
+for edition in zrv qpt; do
+  "$cli" "$edition.mst" "$edition/mst/$edition.mst" /M /A /D
+  "$cli" "$edition.mst" "$edition/bw/$edition.txt" /S /A /D
+done
+
+# The HTML pages expect the site kit beside them.
+if [ -d "$root/site" ]; then
+  for edition in zrv qpt; do cp -r "$root/site/." "$edition/htm/"; done
+fi
+
+echo "Converted into $work:"
+(cd "$work" && find zrv qpt -type f | sort | sed 's/^/  /')

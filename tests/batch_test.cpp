@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "conversion/Batch.h"
+#include "conversion/ConsoleWindow.h"
+#include "conversion/Globals.h"
+#include "formats/Formats.h"
+
+namespace mst::test {
+namespace {
+
+// Records each conversion's format and destination; cancels the given one.
+class BatchWindow : public MemoryWindow {
+ public:
+  void SetConvertEnabled(bool enabled) override {
+    if (!enabled) Started.push_back(std::to_string(FormatIndex()) + " " + SourceName() + " " + DestName());
+    MemoryWindow::SetConvertEnabled(enabled);
+  }
+  void ProcessMessages() override {
+    if (static_cast<int>(Started.size()) == CancelConversion) KeepGoing = false;
+  }
+  std::vector<std::string> Started;
+  int CancelConversion = -1;
+};
+
+class BatchFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int format : {0, 1, 2, 4, 5, 7}) {
+      if (!MakeFormatWriter(format)) GTEST_SKIP() << "format " << format << " is not in the tree yet";
+    }
+    ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
+    ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
+    for (const char* edition : {"zrv", "qpt"}) {
+      ::mkdir(edition, 0755);
+      for (const char* sub : {"txt", "queue", "rtf", "htm", "olb", "tex"}) {
+        ::mkdir((std::string(edition) + "/" + sub).c_str(), 0755);
+      }
+      WriteFileBytes(std::string(edition) + ".mst",
+                     "<H4>Draft<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n");
+    }
+  }
+  void TearDown() override {
+    if (previous_[0] != '\0') {
+      ASSERT_EQ(::chdir(previous_), 0);
+    }
+  }
+
+  TempDir dir_;
+  char previous_[4096] = {};
+};
+
+TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
+  BatchWindow window;
+  window.SetApocrypha(true);
+  window.SetZRVDraft(false);
+  KeepGoing = true;  // as the command line sets it before the batch
+  QuickConversion(window);
+  EXPECT_EQ(window.Started,
+            (std::vector<std::string>{
+                "0 zrv.mst zrv\\txt\\zrv.txt", "1 zrv.mst zrv\\queue\\zrv.txt", "2 zrv.mst zrv\\rtf\\zrv.rtf",
+                "4 zrv.mst zrv\\htm\\zrv.htm", "5 zrv.mst zrv\\olb\\zrv.txt", "7 zrv.mst zrv\\tex\\zrv.tex",
+                "0 qpt.mst qpt\\txt\\qpt.txt", "4 qpt.mst qpt\\htm\\qpt.htm", "1 qpt.mst qpt\\queue\\qpt.txt",
+                "2 qpt.mst qpt\\rtf\\qpt.rtf", "5 qpt.mst qpt\\olb\\qpt.txt", "7 qpt.mst qpt\\tex\\qpt.tex"}));
+  EXPECT_TRUE(window.Apocrypha());
+  EXPECT_FALSE(window.ZRVDraft());
+  for (const char* folder : {"zrv/txt", "zrv/rtf", "qpt/htm", "qpt/tex"}) {
+    EXPECT_TRUE(FileExists(std::string(folder) + "/seal.txt")) << folder;
+  }
+}
+
+TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
+  BatchWindow window;
+  window.CancelConversion = 3;
+  KeepGoing = true;
+  BatchResult result = QuickConversion(window);
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_EQ(window.Started.size(), 3u);
+  EXPECT_TRUE(FileExists("zrv/rtf/seal.txt"));
+  EXPECT_FALSE(FileExists("zrv/htm/seal.txt"));
+  EXPECT_EQ(window.DestName(), "qpt\\tex\\qpt.tex") << "the later steps still set their values";
+}
+
+// Ctrl-C in the console: the handler clears KeepGoing, so the conversion ends as after Cancel.
+class InterruptingWindow : public MemoryWindow {
+ public:
+  void ProcessMessages() override {
+    if (++tokens == 3) ::raise(SIGINT);
+  }
+  int tokens = 0;
+};
+
+TEST(Interrupt, CtrlCCancelsTheConversion) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H000>\nIn the beginning God created the heaven\n");
+  InterruptingWindow window;
+  window.SetSourceName(dir / "src.mst");
+  window.SetDestName(dir / "x.mst");
+  window.SetFormatIndex(3);
+  InstallInterruptHandler();
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::Cancelled);
+  ::signal(SIGINT, SIG_DFL);
+  EXPECT_EQ(window.tokens, 3);
+  EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In "}));  // three tokens handled
+  EXPECT_TRUE(FileExists(dir / "seal.txt"));
+}
+
+}  // namespace
+}  // namespace mst::test

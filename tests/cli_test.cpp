@@ -1,0 +1,93 @@
+// The console program as users run it: a copy of it in a fresh folder, so that
+// its settings file is that folder's own.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "TestSupport.h"
+
+namespace mst::test {
+namespace {
+
+struct CliRun {
+  int status = -1;
+  std::string out, err;
+};
+
+class CliFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFileBytes(dir_ / "mstcnvt-cli", ReadFileBytes(MST_CLI_PATH));
+    ::chmod((dir_ / "mstcnvt-cli").c_str(), 0755);
+  }
+  CliRun Run(const std::string& args) {
+    const std::string command = "cd '" + dir_.Path() + "' && ./mstcnvt-cli " + args + " >stdout.txt 2>stderr.txt";
+    int raw = std::system(command.c_str());
+    CliRun run;
+    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    run.out = ReadFileBytes(dir_ / "stdout.txt");
+    run.err = ReadFileBytes(dir_ / "stderr.txt");
+    return run;
+  }
+  TempDir dir_;
+};
+
+TEST_F(CliFixture, WritesTheNormalisedSourceAndTheSeal) {
+  WriteFileBytes(dir_ / "src.mst", "<H1>Name\n<H4>Draft notice.\n<H000>\n<SBGenesis>\"Hi\"<SV1>x<CM>\n");
+  ::mkdir((dir_ / "OUT").c_str(), 0755);
+  CliRun run = Run("src.mst 'OUT\\x.mst' /M");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFileBytes(dir_ / "OUT/x.mst"), Crlf({"<H000>", "<SBGenesis>\x93Hi\x94<SV1>x<CM>"}));
+  const std::string seal = ReadFileBytes(dir_ / "OUT/seal.txt");
+  EXPECT_EQ(seal.substr(0, 36), "\r\n Generated from: src.mst\r\n Last re");
+  EXPECT_EQ(seal.substr(seal.size() - 19), "\r\nDraft notice.\r\n\r\n");
+  EXPECT_EQ(ReadFileBytes(dir_ / "mstcnvt-cli.INI"),
+            Crlf({"[MSTCnvt]", "MSTFile=src.mst", "Dest=OUT\\x.mst", "Format=3", "Apocrypha=0", "ZRVDraft=0"}));
+}
+
+TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
+  WriteFileBytes(dir_ / "src.mst", "<H000>\nx\n");
+  struct Case {
+    const char* name;
+    std::string args;
+    int status;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"missing source", "' nothere.mst ' x.mst /M", 1, "Cannot open source file: nothere.mst\n"},
+      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .\n"},
+      {"missing destination folder", "src.mst none/x.mst /M", 1,
+       "Error! none/x.mst: cannot create: No such file or directory\n"},
+      {"unknown switch, conversion still runs", "src.mst y.mst /M /Z", 0,
+       "Unrecognized command line option: /Z\n"},
+      {"too few arguments", "src.mst y.mst", 2, ""},
+  };
+  for (const Case& c : cases) {
+    CliRun run = Run(c.args);
+    EXPECT_EQ(run.status, c.status) << c.name;
+    if (c.status != 2) {
+      EXPECT_EQ(run.err, c.err) << c.name;
+    } else {
+      EXPECT_NE(run.err.find("Nothing to convert"), std::string::npos) << c.name;
+    }
+  }
+  EXPECT_FALSE(FileExists(dir_ / "none"));
+}
+
+TEST_F(CliFixture, HelpAndVersion) {
+  CliRun help = Run("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: mstcnvt-cli SOURCE DESTINATION"), std::string::npos);
+  CliRun version = Run("--version");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "mstcnvt-cli 1.0.0\n");
+  EXPECT_FALSE(FileExists(dir_ / "mstcnvt-cli.INI")) << "help and version change no settings";
+}
+
+}  // namespace
+}  // namespace mst::test

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "conversion/DateText.h"
+#include "conversion/Driver.h"
+#include "conversion/Globals.h"
+
+namespace mst::test {
+namespace {
+
+const char kSource[] = "<H4>This draft notice is long enough that the trailer has to wrap it onto a "
+                       "second line of text.\n<H000>\n<SBGenesis>In the beginning.<CM>\n";
+
+TEST(Trailer, SealHoldsSourceNameDateAndWrappedNotice) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", kSource);
+  ::mkdir((dir / "out").c_str(), 0755);
+  TestWindow window;
+  window.SetSourceName("  " + (dir / "src.mst") + " ");
+  window.SetDestName(dir / "out\\x.mst");
+  window.SetFormatIndex(3);
+  ASSERT_EQ(DoConversion(window), ConversionOutcome::Completed);
+  struct stat info {};
+  ASSERT_EQ(::stat((dir / "src.mst").c_str(), &info), 0);
+  EXPECT_EQ(ReadFileBytes(dir / "out/seal.txt"),
+            Crlf({"", " Generated from: " + (dir / "src.mst"), " Last revised: " + FormatLongDate(info.st_mtime),
+                  "", "This draft notice is long enough that the trailer has to wrap it onto a",
+                  "second line of text.", ""}));
+  EXPECT_TRUE(window.ConvertEnabled());
+  EXPECT_EQ(window.StatusText(), "");
+  EXPECT_FALSE(Reader);
+}
+
+TEST(Trailer, EmptyNoticeStillGivesTheFixedLines) {
+  ConversionRun run = Convert("<H000>\nx", 3, {.DestName = "x.mst"});
+  const std::string seal = run.Files["seal.txt"];
+  EXPECT_EQ(seal.substr(0, 2), "\r\n");
+  EXPECT_EQ(seal.substr(seal.size() - 8), "\r\n\r\n\r\n\r\n") << "empty line, empty notice, empty line";
+}
+
+TEST(Trailer, DestinationWithoutFolderUsesTheWorkingFolder) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", kSource);
+  char previous[4096];
+  ASSERT_NE(::getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+  TestWindow window;
+  window.SetSourceName("src.mst");
+  window.SetDestName("bible.mst");
+  window.SetFormatIndex(3);
+  ConversionOutcome outcome = DoConversion(window);
+  ASSERT_EQ(::chdir(previous), 0);
+  EXPECT_EQ(outcome, ConversionOutcome::Completed);
+  EXPECT_TRUE(FileExists(dir / "seal.txt"));
+  EXPECT_TRUE(FileExists(dir / "bible.mst"));
+}
+
+TEST(Driver, MissingSourceWritesNothingAndSaysSo) {
+  TempDir dir;
+  TestWindow window;
+  window.SetSourceName(dir / "missing.mst ");
+  window.SetDestName(dir / "x.mst");
+  window.SetFormatIndex(3);
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::SourceNotOpened);
+  EXPECT_EQ(window.Messages, std::vector<std::string>{"Cannot open source file: " + (dir / "missing.mst")});
+  EXPECT_TRUE(FilesIn(dir.Path()).empty());
+  EXPECT_TRUE(window.ConvertEnabled());
+  EXPECT_FALSE(Reader);
+}
+
+TEST(Driver, NoFormatSelectedStillWritesTheTrailer) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", kSource);
+  TestWindow window;
+  window.SetSourceName(dir / "src.mst");
+  window.SetDestName(dir / "x.txt");
+  window.SetFormatIndex(-5);
+  EXPECT_EQ(window.FormatIndex(), -1);
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::Completed);
+  EXPECT_EQ(window.Messages, std::vector<std::string>{"No destination format selected!"});
+  EXPECT_TRUE(FileExists(dir / "seal.txt"));
+}
+
+TEST(Driver, MissingDestinationFolderIsAnErrorWithItsReason) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", kSource);
+  TestWindow window;
+  window.SetSourceName(dir / "src.mst");
+  window.SetDestName(dir / "nowhere/x.mst");
+  window.SetFormatIndex(3);
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::Failed);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_EQ(window.Messages[0],
+            "Error! " + (dir / "nowhere/x.mst") + ": cannot create: No such file or directory");
+  EXPECT_TRUE(window.ConvertEnabled());
+  ASSERT_TRUE(Reader) << "the reader stays for the status display after an error";
+  EXPECT_EQ(Reader->FileName, dir / "src.mst");
+}
+
+TEST(Driver, CancelEndsAfterTheTokenInHandAndStillWritesTheTrailer) {
+  ConversionRun run = Convert("<H000>\nIn the beginning God created", 3,
+                              {.DestName = "x.mst", .CancelAfterTokens = 3});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
+  EXPECT_EQ(run.TokensSeen, 4);
+  EXPECT_EQ(run.Files["x.mst"], Crlf({"<H000> In the"}));
+  EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+TEST(Driver, EachConversionStartsFromFreshState) {
+  // The second run would keep the first run's book if state leaked between calls.
+  ConversionRun first = Convert("<H000>\n<SBGenesis>a", 3, {.DestName = "x.mst"});
+  ConversionRun second = Convert("<H000>\n<SBGenesis>a", 3, {.DestName = "x.mst"});
+  EXPECT_EQ(first.Files["x.mst"], second.Files["x.mst"]);
+  EXPECT_EQ(second.Files["x.mst"], Crlf({"<H000>", "<SBGenesis>a "}));
+}
+
+}  // namespace
+}  // namespace mst::test

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+namespace {
+
+using test::TempDir;
+using test::WriteFileBytes;
+using Tokens = std::vector<std::string>;
+
+struct Recorder : MessageSink {
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  std::vector<std::string> Messages;
+};
+
+// Opens a source holding the given bytes; the reader stays usable while the fixture lives.
+class ReaderFixture : public ::testing::Test {
+ protected:
+  bool Open(const std::string& bytes) {
+    WriteFileBytes(dir_ / "s.mst", bytes);
+    return reader_.OpenSource(dir_ / "s.mst");
+  }
+  // Every token up to the end of input, as "kind:text".
+  std::vector<std::string> ReadAll(std::size_t limit = 100000) {
+    std::vector<std::string> tokens;
+    TTokenKind kind = tkEof;
+    std::string text;
+    do {
+      reader_.ReadToken(kind, text);
+      tokens.push_back(std::to_string(kind) + ":" + text);
+    } while (kind != tkEof && tokens.size() < limit);
+    return tokens;
+  }
+  // Reads tokens until (and including) the first whose text is the given one.
+  void ReadThrough(const std::string& wanted) {
+    TTokenKind kind = tkEof;
+    std::string text;
+    do {
+      reader_.ReadToken(kind, text);
+    } while (kind != tkEof && text != wanted);
+  }
+
+  TempDir dir_;
+  Recorder messages_;
+  TReadMST reader_{messages_};
+};
+
+
+
+TEST_F(ReaderFixture, CutsLinesIntoTokens) {
+  struct Case {
+    const char* name;
+    std::string body;
+    Tokens tokens;
+  };
+  const Case cases[] = {
+      {"words, blanks and punctuation", "don't well-known 12",
+       {"6:don", "10:'", "6:t", "7: ", "6:well-known", "7: ", "10:1", "10:2", "7: ", "1:"}},
+      {"unterminated tag ends at the line end", "abc <Hx",
+       {"6:abc", "7: ", "2:<Hx>", "7: ", "1:"}},
+      {"empty line is one blank", "", {"7: ", "1:"}},
+      {"<CM> at the line end gives an empty line break", "a<CM>\nb",
+       {"6:a", "9:<CM>", "7:", "6:b", "7: ", "1:"}},
+      {"<CL> too, but a blank after it cancels that", "a<CL> \nb",
+       {"6:a", "9:<CL>", "7: ", "7: ", "6:b", "7: ", "1:"}},
+      {"tab is a blank", "\tx", {"7:\t", "6:x", "7: ", "1:"}},
+      {"bytes above 127 and digits are punctuation", "\xC4" "1e-mail",
+       {"10:\xC4", "10:1", "6:e-mail", "7: ", "1:"}},
+      {"tag kinds by second character, case sensitive", "<fi><FI><JR><RF><>x>",
+       {"9:<fi>", "11:<FI>", "5:<JR>", "9:<RF>", "9:<>", "6:x", "10:>", "7: ", "1:"}},
+      {"<ZZ> ends the text after its line", "a<ZZ>b\nnever",
+       {"6:a", "4:<ZZ>", "6:b", "7: ", "1:"}},
+      {"CR LF and LF line ends; last line without an end", "a\r\nb\nc",
+       {"6:a", "7: ", "6:b", "7: ", "6:c", "7: ", "1:"}},
+      {"a lone CR stays in the line", "a\rb", {"6:a", "10:\r", "6:b", "7: ", "1:"}},
+      {"NUL bytes are punctuation", std::string("a\0b", 3), {"6:a", std::string("10:\0", 4), "6:b", "7: ", "1:"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Open("<H000>" + c.body)) << c.name;
+    Tokens tokens = ReadAll();
+    EXPECT_EQ(tokens, c.tokens) << c.name;
+  }
+}
+
+TEST_F(ReaderFixture, EndOfInputRepeatsAndEmptyFileOpens) {
+  ASSERT_TRUE(Open(""));
+  EXPECT_EQ(ReadAll(), (Tokens{"1:"}));
+  EXPECT_EQ(ReadAll(), (Tokens{"1:"}));
+  ASSERT_TRUE(Open("no header end\nat all"));
+  EXPECT_EQ(ReadAll(), (Tokens{"1:"}));
+}
+
+TEST_F(ReaderFixture, MissingOrUnreadableSourceDoesNotOpen) {
+  EXPECT_FALSE(reader_.OpenSource(dir_ / "missing.mst"));
+  EXPECT_FALSE(reader_.IsOpen);
+  EXPECT_FALSE(reader_.OpenSource(dir_.Path()));  // a folder
+  TTokenKind kind = tkWord;
+  std::string text;
+  reader_.ReadToken(kind, text);
+  EXPECT_EQ(kind, tkEof);
+}
+
+TEST_F(ReaderFixture, HeaderFieldsCollectUntilTheNextBHTZTag) {
+  ASSERT_TRUE(Open("<H1>Sample Text\n<H2>SMP<SV3>X<H4>Draft\x97notice<FI>.\n<HO>ab 1\n"
+                   "<HW>C<HR>r<HY>y\n<HQ>lost<HU>Ps<T>after\n<H000>\nbody"));
+  EXPECT_EQ(reader_.Header1, "Sample Text ");
+  EXPECT_EQ(reader_.Header2, "SMPX");
+  EXPECT_EQ(reader_.Header4, "Draft\x97notice. ");
+  EXPECT_EQ(reader_.HeaderJoined, "ab.  . 1.  . C \xA9 r y   ");
+  EXPECT_EQ(reader_.HeaderU, "Ps");
+  EXPECT_EQ(ReadAll(), (Tokens{"7: ", "6:body", "7: ", "1:"}));
+}
+
+TEST_F(ReaderFixture, PsalmWordDefaultsAtTheFirstBTag) {
+  ASSERT_TRUE(Open("<H000>\n<BO>x"));
+  EXPECT_EQ(reader_.HeaderU, "");
+  ReadThrough("<BO>");
+  EXPECT_EQ(reader_.HeaderU, "Psalm");
+}
+
+TEST_F(ReaderFixture, TitleBlocksAndBookMarks) {
+  ASSERT_TRUE(Open("<H000>\n<SBGenesis><TN>Gen<Tn>|<TT>The\nBook<Tt>|<TT>A<CL>\nB<Tt>|"
+                   "<SB>|<SB58><SB>|<SBJohn>|<SBXyz>|<TB>psalm<Tb><TH>t<Th><TS>s<Ts>|<ZZ>"));
+  ReadThrough("<Tn>");
+  EXPECT_EQ(reader_.ShortTitle, "Gen");
+  EXPECT_EQ(reader_.BookName, "Gen");
+  EXPECT_EQ(reader_.Title, "Genesis");
+  ReadThrough("|");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.Title, "The Book");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.Title, "AB");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.BookNumber, 2);
+  EXPECT_EQ(reader_.PrevBookNumber, 1);
+  EXPECT_EQ(reader_.BookName, "Exodus");
+  EXPECT_EQ(reader_.Title, "Exodus");
+  EXPECT_EQ(reader_.ShortTitle, "Exodus");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.BookNumber, 59);
+  EXPECT_EQ(reader_.BookName, "");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.BookNumber, 67);
+  EXPECT_EQ(reader_.BookName, "John");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.BookNumber, 0);
+  ReadThrough("|");
+  EXPECT_EQ(reader_.Title, "Xyz");  // the psalm, psalm title and speaker blocks keep nothing
+  ReadThrough("<ZZ>");
+  EXPECT_EQ(reader_.BookNumber, 91);
+  EXPECT_EQ(reader_.PrevBookNumber, 0);
+  EXPECT_FALSE(reader_.IsOpen);
+}
+
+TEST_F(ReaderFixture, BookNumbersWrapAfter255) {
+  ASSERT_TRUE(Open("<H000>\n<SB255><SB>"));
+  ReadThrough("<SB>");
+  EXPECT_EQ(reader_.BookNumber, 0);
+  EXPECT_EQ(reader_.PrevBookNumber, 255);
+}
+
+TEST_F(ReaderFixture, ChapterAndVerseMarks) {
+  ASSERT_TRUE(Open("<H000>\n<SBGenesis><SC12><SV><SV>|<SC255><SC>|<SC7><SV012>|<SCx>|<SC300>|"
+                   "<SV-1>|<SV99999999999999999999>|<SC3><SV>|"));
+  ReadThrough("|");
+  EXPECT_EQ(reader_.ChapterStr, "12");
+  EXPECT_EQ(reader_.VerseStr, "2");
+  EXPECT_EQ(reader_.VerseNumber, 2);
+  ReadThrough("|");
+  EXPECT_EQ(reader_.ChapterNumber, 0);
+  EXPECT_EQ(reader_.ChapterStr, "0");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.VerseStr, "012");
+  EXPECT_EQ(reader_.VerseNumber, 12);
+  ReadThrough("|");
+  EXPECT_EQ(reader_.ChapterStr, "x");
+  EXPECT_EQ(reader_.ChapterNumber, 7);
+  EXPECT_EQ(reader_.VerseStr, "0");
+  EXPECT_EQ(reader_.VerseNumber, 0);
+  ReadThrough("|");
+  EXPECT_EQ(reader_.ChapterNumber, 7);
+  ReadThrough("|");
+  ReadThrough("|");
+  EXPECT_EQ(reader_.VerseNumber, 0);
+  ReadThrough("|");
+  EXPECT_EQ(reader_.VerseStr, "1");
+  EXPECT_EQ(messages_.Messages,
+            (std::vector<std::string>{"Non-numeric chapter: Genesis x", "Non-numeric chapter: Genesis 300",
+                                      "Non-numeric verse: Genesis 300:-1",
+                                      "Non-numeric verse: Genesis 300:99999999999999999999"}));
+}
+
+TEST_F(ReaderFixture, HoldsUpAgainstBadInput) {
+  // Binary garbage: every byte value, many times over, with stray brackets.
+  std::string garbage;
+  for (int round = 0; round < 64; ++round) {
+    for (int b = 0; b < 256; ++b) garbage += static_cast<char>((b * 37 + round) & 0xFF);
+  }
+  ASSERT_TRUE(Open("<H000>\n" + garbage));
+  Tokens tokens = ReadAll(10 * garbage.size());
+  EXPECT_EQ(tokens.back(), "1:");
+
+  // A 10 MB line is read whole, as words of one letter each and blanks.
+  std::string longLine;
+  for (int i = 0; i < 5 * 1024 * 1024; ++i) longLine += "a ";
+  ASSERT_TRUE(Open("<H000>\n" + longLine + "\n<SV1>"));
+  std::size_t count = ReadAll(20 * 1024 * 1024).size();
+  // The break after <H000>, the line, its break, <SV1>, its break, the end.
+  EXPECT_EQ(count, 1 + 10u * 1024 * 1024 + 1 + 1 + 1 + 1);
+}
+
+}  // namespace
+}  // namespace mst

@@ -1,0 +1,62 @@
+// Times how long the reader takes to tokenise a source, and its peak memory.
+// Without an argument it generates a 5 MB source in /tmp first.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include "source/ReadMST.h"
+
+namespace {
+
+struct Silent : mst::MessageSink {
+  void ShowMessage(const std::string&) override {}
+};
+
+std::string GenerateSource(std::size_t megabytes) {
+  const std::string path = "/tmp/reader-bench.mst";
+  std::ofstream out(path, std::ios::binary);
+  out << "<H1>Benchmark<H000>\n";
+  std::size_t written = 0;
+  int chapter = 0;
+  while (written < megabytes * 1024 * 1024) {
+    std::string chunk = "<SC" + std::to_string(++chapter % 150 + 1) + ">";
+    for (int verse = 1; verse <= 25; ++verse) {
+      chunk += "<SV>And God said, \x93Let there be light\x94: and there was <FI>light<Fi>."
+               "<RF>Or, brightness<Rf> <FR>Follow me<Fr>.<CM>\n";
+    }
+    out << chunk;
+    written += chunk.size();
+  }
+  return path;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : GenerateSource(5);
+  Silent silent;
+  mst::TReadMST reader(silent);
+  auto start = std::chrono::steady_clock::now();
+  if (!reader.OpenSource(path)) {
+    std::fprintf(stderr, "Cannot open source file: %s\n", path.c_str());
+    return 1;
+  }
+  mst::TTokenKind kind = mst::tkEof;
+  std::string text;
+  std::size_t tokens = 0;
+  do {
+    reader.ReadToken(kind, text);
+    ++tokens;
+  } while (kind != mst::tkEof);
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  double megabytes = static_cast<double>(in.tellg()) / (1024 * 1024);
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("%s: %.2f MB, %zu tokens in %.3f s (%.0f MB/s), peak memory %ld KB\n", path.c_str(),
+              megabytes, tokens, seconds, megabytes / seconds, usage.ru_maxrss);
+  return 0;
+}
