@@ -4,8 +4,9 @@
 66 books with the usual chapter and verse counts (about 1,189 chapters and
 31,100 verses, about 5 MB), with paragraphs, poetry, footnotes, italics, red
 letters in the gospels and psalm titles. The words are pseudo-random but the
-same on every run (fixed seed). --repeat N writes the 66 books N times over,
-for a source N times the size with the same shape.
+same on every run (fixed seed). --scale N gives every verse N times the text,
+for a source N times the size with the same books, chapters and verses (so the
+same output files, each N times larger).
 """
 import argparse
 import random
@@ -90,7 +91,7 @@ def chapter_verse_counts(rng):
     return counts
 
 
-def write_books(out, rng, counts):
+def write_books(out, rng, counts, scale):
     pos = 0
     for part, books in (("<BO>", OT), ("<BN>", NT)):
         out.append(part + "\n")
@@ -110,7 +111,8 @@ def write_books(out, rng, counts):
                     out.append("<PP>")
                 out.append("\n")
                 for v in range(1, verses + 1):
-                    text = decorate(rng, verse_text(rng, rng.randint(19, 35)), book)
+                    text = " ".join(decorate(rng, verse_text(rng, rng.randint(19, 35)), book)
+                                    for _ in range(scale))
                     line = "<SV" + str(v) + ">" + text
                     if poetry:
                         # Poetry: two half-lines per verse.
@@ -127,15 +129,14 @@ def write_books(out, rng, counts):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("output")
-    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--scale", type=int, default=1)
     args = parser.parse_args()
     rng = random.Random(1611)
     counts = chapter_verse_counts(rng)
     out = ["<H1>Benchmark Bible\n<H2>BENCH\n<H3>A generated text for measuring the converter\n",
            "<H4>This is a generated draft. It is not a translation and must not be quoted.\n",
            "<HU>Psalm\n<H000>\n"]
-    for _ in range(args.repeat):
-        write_books(out, rng, counts)
+    write_books(out, rng, counts, args.scale)
     out.append("<ZZ>\n")
     with open(args.output, "w", encoding="cp1252", newline="\r\n") as f:
         f.write("".join(out))

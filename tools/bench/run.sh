@@ -27,7 +27,7 @@ work=$(mktemp -d /tmp/mstcnvt-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
 python3 "$here/make_bible.py" bible.mst || exit 2
-python3 "$here/make_bible.py" --repeat 10 bible10.mst || exit 2
+python3 "$here/make_bible.py" --scale 10 bible10.mst || exit 2
 
 switches=(T Q R M H O S X)
 names=("plain text" "daily posts" "RTF" "tagged source" "HTML" "Online Bible" "BibleWorks" "TeX")
