@@ -12,6 +12,13 @@ namespace mst {
 
 namespace {
 
+bool HasHighByte(const std::string& text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
 // The one token loop: every format runs through it.
 void RunBranch(FormatWriter& writer, ConversionState& state) {
   ConverterWindow& window = state.Self;
@@ -22,11 +29,10 @@ void RunBranch(FormatWriter& writer, ConversionState& state) {
   std::string raw;
   do {
     window.ProcessMessages();
-    if (ascii) {
-      reader.ReadToken(state.TokenKind, raw);
-      ToAsciiInto(raw, state.TokenText);
-    } else {
-      reader.ReadToken(state.TokenKind, state.TokenText);
+    reader.ReadToken(state.TokenKind, state.TokenText);
+    if (ascii && HasHighByte(state.TokenText)) {
+      ToAsciiInto(state.TokenText, raw);
+      state.TokenText.swap(raw);
     }
     writer.HandleToken(state);
   } while (state.TokenKind != tkEof && KeepGoing.load(std::memory_order_relaxed));

@@ -1,5 +1,7 @@
 #include "conversion/TextHelpers.h"
 
+#include <string_view>
+
 #include "conversion/Paths.h"
 #include "conversion/TextFile.h"
 
@@ -34,8 +36,15 @@ constexpr std::size_t kWidth = 72;
 }  // namespace
 
 void ToAsciiInto(const std::string& text, std::string& out) {
-  out.clear();
-  for (char c : text) {
+  // Most tokens are plain ASCII: copy them whole.
+  std::size_t high = 0;
+  while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
+  if (high == text.size()) {
+    out.assign(text);
+    return;
+  }
+  out.assign(text, 0, high);
+  for (char c : std::string_view(text).substr(high)) {
     if (static_cast<unsigned char>(c) < 0x80) {
       out += c;
     } else if (const char* spelling = AsciiSpelling(static_cast<unsigned char>(c))) {

@@ -4,9 +4,6 @@
 
 namespace mst {
 
-std::unique_ptr<FormatWriter> MakePlainTextWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeDailyPostWriter() { return nullptr; }
 std::unique_ptr<FormatWriter> MakeRtfWriter() { return nullptr; }
-std::unique_ptr<FormatWriter> MakeTexWriter() { return nullptr; }
 
 }  // namespace mst

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool IsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 
 }  // namespace
 
@@ -158,7 +158,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
     } else {
-      text.push_back(' ');
+      text = " ";
     }
     LinePos = 0;
     Capture(text);
@@ -183,7 +183,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     LinePos = end + 1;
     kind = tkWord;
   } else {
-    text.push_back(first);  // text is empty here: no call out of line
+    text.push_back(first);
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
   }
@@ -290,6 +290,7 @@ void TReadMST::NumberMark(const std::string& tag, bool chapter) {
 }
 
 void TReadMST::Capture(const std::string& text) {
+  if (HeaderSelector == 0 && !(InTT || InTB || InTH || InTS || InTN)) return;  // the usual case
   std::string* field = nullptr;
   const char* separator = nullptr;
   switch (HeaderSelector) {

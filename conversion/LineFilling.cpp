@@ -1,0 +1,115 @@
+#include "conversion/LineFilling.h"
+
+#include <cstddef>
+#include <string_view>
+
+#include "conversion/Globals.h"
+#include "conversion/TextHelpers.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+namespace {
+
+constexpr std::size_t kLineWidth = 72;
+
+// The text without its trailing bytes of 32 and below; a view, so writing a
+// line costs no copy.
+std::string_view WithoutTrailingBlanks(std::string_view text) {
+  std::size_t length = text.size();
+  while (length > 0 && static_cast<unsigned char>(text[length - 1]) <= 32) --length;
+  return text.substr(0, length);
+}
+
+void WriteTrimmed(ConversionState& state, std::string_view text) {
+  if (state.OutFileOpen) OutFile.WriteLine(WithoutTrailingBlanks(text));
+}
+
+// One break of LineText. indent: the continuation indent of poetry;
+// postLayout: continuation lines and the prose restart begin with one space.
+void Wrap(ConversionState& state, std::size_t indent, bool postLayout) {
+  std::string& line = state.LineText;
+  if (line.size() <= kLineWidth) return;
+
+  std::size_t space = line.rfind(' ', kLineWidth - 1);
+  // A space with nothing but blanks before it is the indent of the line itself:
+  // breaking there would write an empty line and rebuild the same indent, once
+  // for every piece appended, so such a line counts as one without a space.
+  if (space != std::string::npos &&
+      WithoutTrailingBlanks(std::string_view(line).substr(0, space)).empty()) {
+    space = std::string::npos;
+  }
+
+  if (space != std::string::npos) {
+    state.BreakPos = static_cast<int>(space) + 1;
+    state.LineHead.assign(line, 0, space);
+    state.LineTail.assign(line, space + 1, std::string::npos);
+    if (!state.Prose) state.LineTail.insert(0, indent, ' ');
+    WriteTrimmed(state, state.LineHead);
+    if (postLayout) {
+      line.assign(1, ' ');
+      line.append(state.LineTail);
+    } else {
+      line.assign(state.LineTail);
+    }
+    return;
+  }
+
+  state.BreakPos = 0;
+  WriteTrimmed(state, line);
+  if (!state.Prose) {
+    line.assign(indent, ' ');
+  } else if (postLayout) {
+    line.assign(1, ' ');
+  } else {
+    line.clear();
+  }
+}
+
+}  // namespace
+
+void WrapLine(ConversionState& state) { Wrap(state, 6, false); }
+
+void WrapPostLine(ConversionState& state) { Wrap(state, 7, true); }
+
+void FlushLine(ConversionState& state) {
+  if (!state.Printing) return;
+  WrapLine(state);
+  WriteTrimmed(state, state.LineText);
+  state.LineText.clear();
+}
+
+void FlushPostLine(ConversionState& state) {
+  if (!state.Printing) return;
+  WrapPostLine(state);
+  // Flushed post lines keep their trailing blanks.
+  if (state.OutFileOpen) OutFile.WriteLine(state.LineText);
+  state.LineText.assign(1, ' ');
+}
+
+void FinishTextFile(ConversionState& state) {
+  if (!state.OutFileOpen) return;
+  OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
+  state.LineText.clear();
+
+  if (!state.NotesText.empty()) {
+    OutFile.WriteLine("");
+    OutFile.WriteLine(state.RuleLine);
+    OutFile.WriteLine("");
+    OutFile.WriteLine("Footnotes:");
+    WriteWrapped(OutFile, state.NotesText);
+  }
+
+  if (state.Self.ZRVDraft()) {
+    OutFile.WriteLine("");
+    OutFile.WriteLine(state.RuleLine);
+    OutFile.WriteLine("");
+    ToAsciiInto(state.Reader.Header4, state.LineHead);
+    WriteWrapped(OutFile, state.LineHead);
+  }
+
+  // Cleared before the close, so a failing close is never retried on a dead file.
+  state.OutFileOpen = false;
+  OutFile.Close();
+}
+
+}  // namespace mst

@@ -1,0 +1,175 @@
+// Destination format 1: daily posts, numbered mail messages of plain text.
+#include "formats/DailyPosts.h"
+
+#include <cstdio>
+
+#include "conversion/Globals.h"
+#include "conversion/LineFilling.h"
+#include "conversion/Paths.h"
+#include "conversion/TextHelpers.h"
+#include "formats/Formats.h"
+#include "formats/PlainTextTokens.h"
+#include "source/BookTables.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+namespace {
+
+constexpr BookNumberT kFirstNewTestamentBook = 64;
+constexpr BookNumberT kMalachi = 39;
+constexpr int kNewTestamentResetPost = 260;
+
+// "<folder>[n]<number, at least three digits>.txt"
+void OpenPostFile(ConversionState& state, bool newTestament) {
+  char number[16];
+  std::snprintf(number, sizeof number, "%03d", state.PostNumber);
+  state.OutFileName = DestFolder(state.Self.DestName());
+  if (newTestament) state.OutFileName += 'n';
+  state.OutFileName += number;
+  state.OutFileName += ".txt";
+  OutFile.Create(PlatformPath(state.OutFileName));
+}
+
+// The empty lines around the heading, then the text's first line.
+void WriteHeading(ConversionState& state, const char* caption) {
+  OutFile.WriteLine("");
+  OutFile.WriteLine("");
+  std::string heading = AsciiQuotes(state.Reader.Title);
+  heading += caption;
+  heading += state.Reader.ChapterStr;
+  OutFile.WriteLine(heading);
+  OutFile.WriteLine("");
+  state.OutFileOpen = true;
+  state.LineText.assign(state.Prose ? 3 : 0, ' ');
+}
+
+void StartOldTestamentPost(ConversionState& state) {
+  const TReadMST& reader = state.Reader;
+  ++state.ChaptersInPost;
+  if (reader.BookNumber == state.PostBook && state.ChaptersInPost % 3 != 1) return;
+  if (reader.BookNumber != state.PostBook) {
+    state.PostBook = reader.BookNumber;
+    state.ChaptersInPost = 1;
+  }
+  if (state.OutFileOpen) FinishTextFile(state);
+  state.NoteNumber = 1;
+  ++state.PostNumber;
+  OpenPostFile(state, false);
+
+  std::string subject = "Subject: ";
+  subject += ShortNameOf(reader.BookNumber);
+  subject += ' ';
+  subject += reader.ChapterStr;
+  subject += ", ";
+  subject += reader.Header1;
+  OutFile.WriteLine(subject);
+  // The post at Malachi's fourth chapter ends the Old Testament cycle.
+  if (reader.BookNumber == kMalachi && state.ChaptersInPost == 4) OutFile.WriteLine("X-Reset: 1");
+  WriteHeading(state, ", starting at chapter ");
+}
+
+void StartNewTestamentPost(ConversionState& state) {
+  const TReadMST& reader = state.Reader;
+  state.NoteNumber = 1;
+  if (state.OutFileOpen) FinishTextFile(state);
+  ++state.PostNumber;
+  OpenPostFile(state, true);
+
+  std::string subject = "Subject: ";
+  subject += AsciiQuotes(reader.Title);
+  subject += ' ';
+  subject += reader.ChapterStr;
+  subject += ", ";
+  subject += AsciiQuotes(reader.Header1);
+  OutFile.WriteLine(subject);
+  // The 260th post ends the New Testament cycle.
+  if (state.PostNumber == kNewTestamentResetPost) OutFile.WriteLine("X-Reset: 1");
+  WriteHeading(state, ", Chapter ");
+}
+
+bool WritesIntoPost(const std::string& tag) {
+  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
+}
+
+class DailyPostWriter : public FormatWriter {
+ public:
+  const char* StatusText() const override { return "Converting ASCII postings"; }
+  bool WantsAscii() const override { return true; }
+
+  void Start(ConversionState& state) override {
+    state.PostBook = 255;
+    state.ChaptersInPost = 0;
+    state.PostNumber = 0;
+    state.OutFileOpen = false;
+    state.LineText.assign(1, ' ');
+    state.Skipping = false;
+  }
+
+  void HandleToken(ConversionState& state) override {
+    // A part that is not printed (the Apocrypha left out) opens no post, so the
+    // last printed post is still open: its paragraph, line and note marks must
+    // not write empty lines, markers or note entries into that post.
+    if (!state.Printing && state.TokenKind == tkFormatTag && WritesIntoPost(state.TokenText)) return;
+    if (HandleSharedTextToken(state, WrapPostLine)) return;
+    const std::string& tag = state.TokenText;
+    switch (state.TokenKind) {
+      case tkEof:
+        FinishTextFile(state);
+        break;
+      case tkBookTitleTag:
+        if (tag == "<BO>") {
+          state.Printing = true;
+        } else if (tag == "<BN>") {
+          // The New Testament series counts from 1 again.
+          state.Printing = true;
+          state.PostNumber = 0;
+        } else if (tag == "<BA>") {
+          state.Printing = state.Self.Apocrypha();
+        }
+        break;
+      case tkSyncTag:
+        if (!state.Printing) break;
+        if (IsSyncMark(tag, 'C')) {
+          StartPost(state);
+          if (state.Reader.BookNumber == 19) {
+            FlushPostLine(state);
+            WritePsalmHeading(state);
+          }
+        } else if (IsSyncMark(tag, 'B')) {
+          state.Prose = true;
+          FinishTextFile(state);
+        }
+        break;
+      case tkFormatTag:
+        if (tag == "<CM>") {
+          FlushPostLine(state);
+          if (state.Prose) {
+            if (state.OutFileOpen) OutFile.WriteLine("");
+            state.LineText.assign(3, ' ');
+          }
+        } else if (tag == "<CL>") {
+          FlushPostLine(state);
+          state.LineText.assign(3, ' ');
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Finish(ConversionState& state) override { FinishTextFile(state); }
+};
+
+}  // namespace
+
+void StartPost(ConversionState& state) {
+  if (state.Reader.BookNumber < kFirstNewTestamentBook) {
+    StartOldTestamentPost(state);
+  } else {
+    StartNewTestamentPost(state);
+  }
+}
+
+std::unique_ptr<FormatWriter> MakeDailyPostWriter() { return std::make_unique<DailyPostWriter>(); }
+
+}  // namespace mst

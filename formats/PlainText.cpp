@@ -1,0 +1,101 @@
+// Destination format 0: plain text, one 72-column file per book.
+#include "formats/PlainText.h"
+
+#include "conversion/Globals.h"
+#include "conversion/LineFilling.h"
+#include "conversion/Paths.h"
+#include "conversion/TextHelpers.h"
+#include "formats/Formats.h"
+#include "formats/PlainTextTokens.h"
+#include "source/BookTables.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+
+void StartBookFile(ConversionState& state) {
+  state.NoteNumber = 1;
+  if (state.OutFileOpen) FinishTextFile(state);
+  state.LineText.assign(state.Prose ? 3 : 0, ' ');
+  state.OutFileName = DestFolder(state.Self.DestName());
+  state.OutFileName += ShortNameOf(state.Reader.BookNumber);
+  state.OutFileName += ".txt";
+  OutFile.Create(PlatformPath(state.OutFileName));
+  OutFile.WriteLine("");
+  OutFile.WriteLine(AsciiQuotes(state.Reader.Title));
+  OutFile.WriteLine("");
+  state.OutFileOpen = true;
+}
+
+namespace {
+
+// A psalm's chapter mark writes its heading; other chapter marks show only in
+// the verse marks.
+void PsalmHeading(ConversionState& state) {
+  if (state.Reader.BookNumber != 19) return;
+  FlushLine(state);
+  WritePsalmHeading(state);
+}
+
+class PlainTextWriter : public FormatWriter {
+ public:
+  const char* StatusText() const override { return "Converting to ASCII (one file/book)"; }
+  bool WantsAscii() const override { return true; }
+
+  void Start(ConversionState& state) override {
+    state.OutFileOpen = false;
+    state.LineText.clear();
+    state.Skipping = false;
+  }
+
+  void HandleToken(ConversionState& state) override {
+    if (HandleSharedTextToken(state, WrapLine)) return;
+    const std::string& tag = state.TokenText;
+    switch (state.TokenKind) {
+      case tkEof:
+        FinishTextFile(state);
+        break;
+      case tkBookTitleTag:
+        if (tag == "<BO>" || tag == "<BN>") {
+          state.Printing = true;
+        } else if (tag == "<BA>") {
+          state.Printing = state.Self.Apocrypha();
+        } else if (tag == "<Tt>") {
+          StartBookFile(state);
+        }
+        break;
+      case tkSyncTag:
+        if (!state.Printing) break;
+        if (IsSyncMark(tag, 'C')) {
+          PsalmHeading(state);
+        } else if (IsSyncMark(tag, 'B')) {
+          // Book marks are ignored while the part is not printed, so an
+          // apocryphal book left out keeps the previous file open to its title.
+          state.Prose = true;
+          FinishTextFile(state);
+        }
+        break;
+      case tkFormatTag:
+        if (tag == "<CM>") {
+          FlushLine(state);
+          if (state.Prose) {
+            if (state.OutFileOpen) OutFile.WriteLine("");
+            state.LineText.assign(3, ' ');
+          }
+        } else if (tag == "<CL>") {
+          FlushLine(state);
+          state.LineText.assign(3, ' ');
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  void Finish(ConversionState& state) override { FinishTextFile(state); }
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakePlainTextWriter() { return std::make_unique<PlainTextWriter>(); }
+
+}  // namespace mst

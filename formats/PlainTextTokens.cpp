@@ -1,0 +1,129 @@
+#include "formats/PlainTextTokens.h"
+
+#include <charconv>
+
+#include "conversion/Globals.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+
+void AppendNumber(std::string& text, int number) {
+  char digits[16];
+  auto result = std::to_chars(digits, digits + sizeof digits, number);
+  text.append(digits, result.ptr);
+}
+
+void WritePsalmHeading(const ConversionState& state) {
+  if (!state.OutFileOpen) return;
+  OutFile.Write(state.Reader.HeaderU);
+  OutFile.Write(" ");
+  OutFile.WriteLine(state.Reader.ChapterStr);
+  OutFile.WriteLine("");
+}
+
+namespace {
+
+void AppendReference(std::string& text, const TReadMST& reader) {
+  text += '{';
+  text += reader.ChapterStr;
+  text += ':';
+  text += reader.VerseStr;
+  text += "} ";
+}
+
+void HandleText(ConversionState& state, WrapStep wrap) {
+  if (!state.Printing) return;
+  if (state.InNote) {
+    state.NotesText += state.TokenText;
+  } else if (!state.Skipping) {
+    state.LineText += state.TokenText;
+    wrap(state);
+  }
+}
+
+// The footnote and range tags act whether or not the part is printed.
+bool HandleNoteTag(ConversionState& state) {
+  const std::string& tag = state.TokenText;
+  if (tag == "<CM>") {
+    // A paragraph end inside a footnote is a line end of the note (kept, like
+    // the note's words, only while printing); the main text's line goes on.
+    // Outside a note it is the format's own row.
+    if (!state.InNote) return false;
+    if (state.Printing) state.NotesText += "<CM>";
+  } else if (tag == "<RB>") {
+    state.RangeOpen = true;
+    state.LineText += '[';
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += ">]";
+  } else if (tag == "<RF>") {
+    state.LineText += state.RangeOpen ? "[<" : "[";
+    AppendNumber(state.LineText, state.NoteNumber);
+    state.LineText += ']';
+    state.NotesText += '[';
+    AppendNumber(state.NotesText, state.NoteNumber);
+    state.NotesText += "] ";
+    AppendReference(state.NotesText, state.Reader);
+    state.RangeOpen = false;
+    state.InNote = true;
+    state.Skipping = true;
+  } else if (tag == "<Rf>") {
+    state.NotesText += "<CM><CM>";
+    ++state.NoteNumber;
+    state.InNote = false;
+    state.Skipping = false;
+  } else if (tag == "<RN>") {
+    state.Skipping = true;
+  } else if (tag == "<Rn>") {
+    state.Skipping = false;
+  } else if (tag == "<PP>") {
+    state.Prose = false;
+  } else if (tag == "<Pp>") {
+    state.Prose = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
+  const std::string& tag = state.TokenText;
+  switch (state.TokenKind) {
+    case tkWord:
+    case tkSpace:
+    case tkPunct:
+      HandleText(state, wrap);
+      return true;
+    case tkBookTitleTag:
+      if (tag == "<TC>") {
+        state.Skipping = true;
+      } else if (tag == "<Tc>") {
+        state.Skipping = false;
+      } else {
+        return false;
+      }
+      return true;
+    case tkSyncTag:
+      if (!IsSyncMark(tag, 'V')) return false;
+      if (state.Printing) {
+        AppendReference(state.LineText, state.Reader);
+        wrap(state);
+      }
+      return true;
+    case tkFormatTag:
+      return HandleNoteTag(state);
+    case tkFontTag:
+      // Italics are bracketed, without wrapping; inside a footnote the brackets
+      // belong to the note, not to the main text.
+      if (tag == "<FI>" || tag == "<Fi>") {
+        if (state.Printing) (state.InNote ? state.NotesText : state.LineText) += tag[2] == 'I' ? '[' : ']';
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace mst

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+#include "conversion/ConversionState.h"
+
+namespace mst {
+
+// The token rows that plain text (one file per book) and daily posts share:
+// running text, verse marks, footnotes (with their line ends) and ranges,
+// left-out blocks, poetry and italics. Each format passes its own line filling.
+using WrapStep = void (*)(ConversionState&);
+
+// Handles the current token if it is one of the shared rows; false otherwise.
+bool HandleSharedTextToken(ConversionState& state, WrapStep wrap);
+
+// True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
+// writers act on them only with at least 4 characters.
+inline bool IsSyncMark(const std::string& text, char which) {
+  return text.size() >= 4 && text[2] == which;
+}
+
+// The heading line of a psalm (the heading word, a space, the chapter) and an
+// empty line, while a file is open.
+void WritePsalmHeading(const ConversionState& state);
+
+// Decimal text of a number, appended without a temporary string.
+void AppendNumber(std::string& text, int number);
+
+}  // namespace mst

@@ -1,0 +1,334 @@
+// Format 7: one file of TeX macro calls per book, and "version.tex" with the
+// source date. The macros themselves come from the typesetting project.
+#include "formats/Tex.h"
+
+#include "conversion/DateText.h"
+#include "conversion/Globals.h"
+#include "conversion/Paths.h"
+#include "formats/Formats.h"
+#include "source/BookTables.h"
+
+namespace mst {
+
+void TexEscapeInto(std::string_view text, std::string& out) {
+  out.clear();
+  for (char c : text) {
+    switch (static_cast<unsigned char>(c)) {
+      case 0x93: out += "{``}"; break;
+      case 0x94: out += "{''}"; break;
+      case 0x91: out += '`'; break;
+      case 0x92: out += '\''; break;
+      case 0xB4: out += '\''; break;
+      case 0x97: out += "---"; break;
+      case '\\': out += "\\backslash "; break;
+      case '{': out += "\\{"; break;
+      case '}': out += "\\}"; break;
+      case '$': out += "\\$"; break;
+      case '&': out += "\\&"; break;
+      case '#': out += "\\#"; break;
+      case '_': out += "\\_"; break;
+      case '%': out += "\\%"; break;
+      default: out += c; break;
+    }
+  }
+}
+
+std::string TexEscape(std::string_view text) {
+  std::string out;
+  TexEscapeInto(text, out);
+  return out;
+}
+
+namespace {
+
+// The comment block at the top of every book file: the macros the file uses.
+const char* const kTexPrologue[] = {
+    "% This file assumes that the following macros have already been defined:",
+    "% \\BookTitle{#1} Prints the title of the book and possibly saves it for headers.",
+    "% \\ShortTitle{#1} Indicates the book \"short title\" for header use.",
+    "% \\PsalmChap{#1} Indicates a Psalm chapter number: prints \"Psalm #1\"",
+    "% \\Chap{#1} Indicates beginning of a new chapter. May typeset a large number.",
+    "% \\OneChap Indicates the beginning of the one and only chapter of a book.",
+    "% \\VS{#1} Indicates the beginning of a verse other than 1. May print a superscript number and "
+    "set a header mark.",
+    "% \\VerseOne Indicates the beginning of verse one of a chapter.",
+    "% \\PPE Start a new prose paragraph.",
+    "% \\PFL Start a new poetry first line (hanging indent level 1)",
+    "% \\PNL Start a new poetry next line (hanging indent level 2)",
+    "% \\LBR Prose paragraph line break",
+    "% \\FTST Optional opening mark for portion footnote applies to",
+    "% \\FTNT{#1} Insert #1 as a footnote",
+    "% \\PsalmBookTitle{#1} Typeset the psalm book title in #1",
+    "% \\PsalmTitle{#1} Typeset the psalm title in #1",
+    "% \\Speaker{#1} Typeset an indicator of who is speaking in Song of Solomon",
+    "% \\QR Start right justification",
+    "% \\QL start left justification",
+    "% \\ULB begin underline",
+    "% \\ULE end underline",
+    "% \\JFont Start font for Jesus' words (red or bold)",
+    "% \\BFont Start normal Bible font",
+};
+
+// Obadiah, 2 John, 3 John and Jude: their chapter mark writes \OneChap and
+// their footnotes give the verse alone.
+bool IsOneChapterBook(BookNumberT book) { return book == 31 || book == 87 || book == 88 || book == 89; }
+
+class TexWriter : public FormatWriter {
+ public:
+  const char* StatusText() const override { return "Converting to TeX"; }
+  bool WantsAscii() const override { return false; }
+
+  void Start(ConversionState& state) override {
+    state.TexAuxFile.Create(DestFolder(state.Self.DestName()) + "version.tex");
+    state.TexAuxFile.Write(FormatLongDate(state.Reader.SourceDate));
+    state.TexAuxFile.Close();
+    state.TexOpen = false;
+    state.KeepWithNext = false;
+    state.OneChapterBook = false;
+    state.InRightJustify = false;
+    state.OutColumn = 0;
+  }
+
+  void HandleToken(ConversionState& state) override {
+    switch (state.TokenKind) {
+      case tkWord:
+        if (state.TexOpen && state.Printing && !state.Skipping) {
+          Put(state, state.TokenText);
+          EndPiece();
+        }
+        break;
+      case tkSpace:
+        if (state.TexOpen && state.Printing && !state.Skipping) {
+          Put(state, state.TokenText);
+          if (state.OutColumn > 68) {
+            EndLine(state);
+          } else {
+            EndPiece();
+          }
+        }
+        break;
+      case tkPunct:
+        // Punctuation is written even while words are skipped.
+        if (state.TexOpen && state.Printing) {
+          TexEscapeInto(state.TokenText, escaped_);
+          Put(state, escaped_);
+          EndPiece();
+        }
+        break;
+      case tkSyncTag: SyncMark(state); break;
+      case tkBookTitleTag: TitleTag(state); break;
+      case tkFormatTag: FormatTag(state); break;
+      case tkFontTag: FontTag(state); break;
+      case tkJustifyTag: JustifyTag(state); break;
+      case tkEof: CloseTexFile(state); break;
+      default: break;
+    }
+  }
+
+  void Finish(ConversionState& state) override { CloseTexFile(state); }
+
+ private:
+  // Writes a piece of the current line and counts its characters.
+  static void Put(ConversionState& state, std::string_view text) {
+    OutFile.Write(text);
+    state.OutColumn += static_cast<int>(text.size());
+  }
+  // A piece that does not end a line goes to disk at once, so the book file
+  // follows the conversion token by token.
+  static void EndPiece() { OutFile.Flush(); }
+  static void EndLine(ConversionState& state) {
+    OutFile.Write("\r\n");
+    state.OutColumn = 0;
+  }
+  static void PutLine(ConversionState& state, std::string_view text) {
+    OutFile.Write(text);
+    EndLine(state);
+  }
+
+  void SyncMark(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (!state.Printing || tag.size() <= 3) return;
+    const TReadMST& reader = state.Reader;
+    switch (tag[2]) {
+      case 'V':
+        // Written whether or not a book file is open: a verse outside a book
+        // file is a write to a closed file and fails the conversion.
+        if (reader.VerseNumber == 1) {
+          Put(state, "\\VerseOne{}");
+        } else {
+          Put(state, "\\VS{");
+          Put(state, reader.VerseStr);
+          Put(state, "}");
+        }
+        EndPiece();
+        state.KeepWithNext = false;
+        break;
+      case 'C':
+        if (!state.TexOpen) return;
+        if (reader.BookNumber == 19) {
+          Put(state, "\\PsalmChap{");
+          Put(state, reader.ChapterStr);
+          Put(state, "}");
+          EndPiece();
+        } else if (state.OneChapterBook) {
+          PutLine(state, "\\OneChap{}");
+        } else {
+          Put(state, "\\Chap{");
+          Put(state, reader.ChapterStr);
+          Put(state, "}");
+          EndPiece();
+        }
+        state.KeepWithNext = true;
+        break;
+      case 'B':
+        CloseTexFile(state);
+        state.Prose = true;
+        state.OneChapterBook = IsOneChapterBook(reader.BookNumber);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void TitleTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<BO>" || tag == "<BN>") {
+      state.Printing = true;
+    } else if (tag == "<BA>") {
+      state.Printing = state.Self.Apocrypha();
+    } else if (tag == "<Tt>") {
+      StartTexBook(state);
+    } else if (tag == "<BI>") {
+      state.Printing = true;
+      StartTexBook(state);
+    } else if (tag == "<TB>") {
+      Put(state, "\\PsalmBookTitle{");
+      EndPiece();
+      state.KeepWithNext = true;
+    } else if (tag == "<TH>") {
+      Put(state, "\\PsalmTitle{");
+      EndPiece();
+    } else if (tag == "<TS>") {
+      Put(state, "\\Speaker{");
+      EndPiece();
+      state.KeepWithNext = true;
+    } else if (tag == "<Tb>" || tag == "<Th>" || tag == "<Ts>") {
+      PutLine(state, "}");
+    } else if (tag == "<TC>") {
+      state.Skipping = true;
+    } else if (tag == "<Tc>") {
+      state.Skipping = false;
+    }
+  }
+
+  void FormatTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<CM>" || tag == "<CL>") {
+      if (!state.TexOpen) return;
+      // Every break up to the next verse stays with the heading or note before it.
+      if (state.KeepWithNext) OutFile.Write("\\nobreak{}");
+      if (tag == "<CM>") {
+        PutLine(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
+      } else {
+        PutLine(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
+      }
+    } else if (tag == "<Pp>") {
+      state.Prose = true;
+    } else if (tag == "<PP>") {
+      state.Prose = false;
+    } else if (tag == "<RB>") {
+      Put(state, "\\FTST{}");
+      EndPiece();
+    } else if (tag == "<RF>") {
+      if (state.TexOpen) {
+        const TReadMST& reader = state.Reader;
+        OutFile.Write("{\\FTNT{");
+        if (!state.OneChapterBook) {
+          OutFile.Write(reader.ChapterStr);
+          OutFile.Write(":");
+        }
+        OutFile.Write(reader.VerseStr);
+        OutFile.Write(" ");
+        OutFile.Write("\r\n");
+      }
+      state.OutColumn = 0;
+      state.KeepWithNext = true;
+    } else if (tag == "<Rf>") {
+      if (state.TexOpen) {
+        Put(state, "}}");
+        EndPiece();
+      }
+    } else if (tag == "<RN>") {
+      state.Skipping = true;
+    } else if (tag == "<Rn>") {
+      state.Skipping = false;
+    }
+  }
+
+  void FontTag(ConversionState& state) {
+    if (!state.Printing || !state.TexOpen) return;
+    const std::string& tag = state.TokenText;
+    if (tag == "<FI>") {
+      Put(state, "\\it ");
+    } else if (tag == "<Fi>") {
+      Put(state, "\\/\\rm ");
+    } else if (tag == "<FR>") {
+      Put(state, "\\JFont{}");
+    } else if (tag == "<Fr>") {
+      Put(state, "\\BFont{}");
+    } else if (tag == "<FU>" && !state.InUnderline) {
+      Put(state, "\\ULB{}");
+      state.InUnderline = true;
+    } else if (tag == "<Fu>" && state.InUnderline) {
+      Put(state, "\\ULE ");
+      state.InUnderline = false;
+    } else {
+      return;
+    }
+    EndPiece();
+  }
+
+  static void JustifyTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<JR>" && !state.InRightJustify) {
+      PutLine(state, "\\QR{}");
+      state.InRightJustify = true;
+    } else if ((tag == "<JL>" || tag == "<Jr>") && state.InRightJustify) {
+      PutLine(state, "\\QL{}");
+      state.InRightJustify = false;
+    }
+  }
+
+  // Opens the file of the reader's book with the prologue and the title line.
+  void StartTexBook(ConversionState& state) {
+    CloseTexFile(state);
+    const TReadMST& reader = state.Reader;
+    state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(reader.BookNumber) + ".tex";
+    OutFile.Create(state.OutFileName);
+    for (const char* line : kTexPrologue) OutFile.WriteLine(line);
+    OutFile.Write("\\ShortTitle{");
+    OutFile.Write(TexEscape(reader.BookName));
+    OutFile.Write("}\\BookTitle{");
+    OutFile.Write(TexEscape(reader.Title));
+    OutFile.WriteLine("}\\BFont");
+    state.OutColumn = 0;
+    state.TexOpen = true;
+    state.InNote = false;
+    state.NoteNumber = 1;
+  }
+
+  static void CloseTexFile(ConversionState& state) {
+    if (!state.TexOpen) return;
+    OutFile.Write("\r\n");
+    state.TexOpen = false;
+    OutFile.Close();
+  }
+
+  std::string escaped_;  // reused buffer for escaped punctuation
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakeTexWriter() { return std::make_unique<TexWriter>(); }
+
+}  // namespace mst

@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "PlainGolden.h"
+#include "TestSupport.h"
+
+namespace mst::test {
+namespace {
+
+constexpr int kDailyPosts = 1;
+const std::string kRule(72, '_');
+
+std::string PostName(const char* prefix, int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%s%03d.txt", prefix, number);
+  return name;
+}
+
+// A book with the given chapters, each one verse and one paragraph.
+std::string Book(int number, const std::string& title, int chapters) {
+  std::string text = "<SB" + std::to_string(number) + "><TT>" + title + "<Tt>\n";
+  for (int c = 1; c <= chapters; ++c) text += "<SC" + std::to_string(c) + "><SV1>Words.<CM>\n";
+  return text;
+}
+
+std::string FirstLine(const std::string& file) { return file.substr(0, file.find("\r\n")); }
+
+TEST(DailyPosts, WorkedExampleGivesThePostByteForByte) {
+  ConversionRun run = Convert(ReadFileBytes(PlainFixture("genesis_example.mst")), kDailyPosts,
+                              {.ZRVDraft = false});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  ExpectFilesAsFixture(run, PlainFixture("genesis_example.format1"));
+}
+
+// Genesis, two psalms in one post (poetry with its 8-space continuation, the
+// three-space lines that flushes keep) and two New Testament posts.
+TEST(DailyPosts, BooksFixtureGivesBothSeries) {
+  ConversionRun run = Convert(ReadFileBytes(PlainFixture("books.mst")), kDailyPosts, {.ZRVDraft = true});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  ExpectFilesAsFixture(run, PlainFixture("books.format1"));
+}
+
+TEST(DailyPosts, GenesisWithFiftyChaptersGivesSeventeenPosts) {
+  ConversionRun run = Convert("<H1>T<H000>\n<BO>" + Book(1, "Genesis", 50) + Book(2, "Exodus", 1), kDailyPosts,
+                              {.ZRVDraft = false});
+  ASSERT_EQ(run.Files.size(), 19u) << "18 posts and seal.txt";
+  for (int post = 1; post <= 17; ++post) {
+    SCOPED_TRACE(post);
+    const std::string& file = run.Files[PostName("", post)];
+    const std::string first = std::to_string(3 * post - 2);
+    EXPECT_EQ(FirstLine(file), "Subject: Genesis " + first + ", T");
+    EXPECT_NE(file.find("\r\n\r\n\r\nGenesis, starting at chapter " + first + "\r\n\r\n   {" + first + ":1} Words."),
+              std::string::npos);
+    const int last = post == 17 ? 50 : 3 * post;
+    EXPECT_NE(file.find("{" + std::to_string(last) + ":1}"), std::string::npos);
+    EXPECT_EQ(file.find("{" + std::to_string(last + 1) + ":1}"), std::string::npos);
+  }
+  // The next book starts a post at its first chapter although the last one held two.
+  EXPECT_EQ(FirstLine(run.Files["018.txt"]), "Subject: Exodus 1, T");
+}
+
+TEST(DailyPosts, MalachisSecondPostIsTheResetPost) {
+  ConversionRun run = Convert("<H1>T<H000>\n<BO>" + Book(39, "Malachi", 4), kDailyPosts, {.ZRVDraft = false});
+  ASSERT_EQ(run.Files.size(), 3u);
+  EXPECT_EQ(run.Files["001.txt"].find("X-Reset"), std::string::npos);
+  ExpectSameText(Crlf({"Subject: Malachi 4, T", "X-Reset: 1", "", "", "Malachi, starting at chapter 4", "",
+                       "   {4:1} Words.", "", ""}),
+                 run.Files["002.txt"], "002.txt");
+}
+
+TEST(DailyPosts, The260thNewTestamentPostIsTheResetPost) {
+  ConversionRun run = Convert("<H1>T<H000>\n<BN>" + Book(64, "Matthew", 130) + Book(65, "Mark", 130), kDailyPosts,
+                              {.ZRVDraft = false});
+  ASSERT_EQ(run.Files.size(), 261u);
+  EXPECT_EQ(run.Files["n259.txt"].find("X-Reset"), std::string::npos);
+  ExpectSameText(Crlf({"Subject: Mark 130, T", "X-Reset: 1", "", "", "Mark, Chapter 130", "", "   {130:1} Words.", "",
+                       ""}),
+                 run.Files["n260.txt"], "n260.txt");
+}
+
+TEST(DailyPosts, SeriesNamesAndNumbering) {
+  struct Case {
+    const char* Name;
+    std::string Body;
+    bool Apocrypha;
+    std::vector<std::string> Posts;  // names, in the order of their subjects below
+    std::vector<std::string> Subjects;
+  };
+  const std::vector<Case> cases = {
+      {"<BN> restarts the numbering with \"n\"", "<BO>" + Book(1, "Genesis", 1) + "<BN>" + Book(64, "Matthew", 2),
+       false, {"001.txt", "n001.txt", "n002.txt"},
+       {"Subject: Genesis 1, T", "Subject: Matthew 1, T", "Subject: Matthew 2, T"}},
+      {"without <BN> the New Testament numbers on", "<BO>" + Book(1, "Genesis", 1) + Book(64, "Matthew", 1), false,
+       {"001.txt", "n002.txt"}, {"Subject: Genesis 1, T", "Subject: Matthew 1, T"}},
+      {"apocrypha included continue the Old Testament numbering",
+       "<BO>" + Book(39, "Malachi", 4) + "<BA>" + Book(40, "Tobit", 2) + "<BN>" + Book(64, "Matthew", 1), true,
+       {"001.txt", "002.txt", "003.txt", "n001.txt"},
+       {"Subject: Malachi 1, T", "Subject: Malachi 4, T", "Subject: Tobit 1, T", "Subject: Matthew 1, T"}},
+      {"apocrypha left out make no posts",
+       "<BO>" + Book(39, "Malachi", 4) + "<BA>" + Book(40, "Tobit", 2) + "<BN>" + Book(64, "Matthew", 1), false,
+       {"001.txt", "002.txt", "n001.txt"},
+       {"Subject: Malachi 1, T", "Subject: Malachi 4, T", "Subject: Matthew 1, T"}},
+      {"posts use the short name in the Old Testament and the title in the New",
+       "<BO>" + Book(3, "Levi\x93ticus\x94", 1) + "<BN>" + Book(65, "The \x93Gospel\x94", 1), false,
+       {"001.txt", "n001.txt"}, {"Subject: Lev 1, T", "Subject: The \"Gospel\" 1, T"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ConversionRun run = Convert("<H1>T<H000>\n" + c.Body, kDailyPosts, {.Apocrypha = c.Apocrypha, .ZRVDraft = false});
+    EXPECT_EQ(run.Files.size(), c.Posts.size() + 1) << "posts and seal.txt";
+    for (std::size_t i = 0; i < c.Posts.size(); ++i) {
+      ASSERT_EQ(run.Files.count(c.Posts[i]), 1u) << c.Posts[i];
+      EXPECT_EQ(FirstLine(run.Files[c.Posts[i]]), c.Subjects[i]) << c.Posts[i];
+    }
+  }
+}
+
+TEST(DailyPosts, LeftOutApocryphaWriteNothingIntoTheOpenPost) {
+  const std::string source = "<H1>T<H000>\n<BO>" + Book(39, "Malachi", 1) +
+                             "<BA><SB40><TT>Tobit<Tt>\n<SC1><SV1>Tobit.<RB>words<RF>A note.<Rf><CM>\n<CL>More.<CM>\n"
+                             "<BN>" + Book(64, "Matthew", 1);
+  ConversionRun run = Convert(source, kDailyPosts, {.Apocrypha = false, .ZRVDraft = false});
+  ExpectSameText(Crlf({"Subject: Malachi 1, T", "", "", "Malachi, starting at chapter 1", "", "   {1:1} Words.", "",
+                       ""}),
+                 run.Files["001.txt"], "001.txt");
+  ExpectSameText(Crlf({"Subject: Matthew 1, T", "", "", "Matthew, Chapter 1", "", "   {1:1} Words.", "", ""}),
+                 run.Files["n001.txt"], "n001.txt");
+}
+
+struct LayoutCase {
+  const char* Name;
+  std::string Text;  // body of Genesis 1 after its chapter mark
+  std::vector<std::string> Lines;  // the post's lines after its heading
+};
+
+TEST(DailyPosts, LayoutRules) {
+  const std::vector<LayoutCase> cases = {
+      {"a paragraph end right after the heading writes three spaces", "<CM>Text.<CM>", {"   ", "", "   Text.", "", ""}},
+      {"a paragraph end inside a note is a line end of the note; the main line goes on",
+       "<SV1>Text<RF>first<CM>second<Rf> goes on.<CM>",
+       {"   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first", "second", ""}},
+      {"a flushed line keeps its trailing blanks; a wrapped one does not",
+       "<SV1>" + std::string(60, 'a') + "   bbbbbbbbbb  <CL>x<CM>",
+       {"   {1:1} " + std::string(60, 'a'), " bbbbbbbbbb  ", "   x", "", ""}},
+      {"poetry continues after 8 spaces; its paragraph end writes no empty line",
+       "<PP><CM><SV1>" + std::string(60, 'a') + " bbbbbbbbbb cc<CM>dd<Pp><CM>",
+       {"   ", " {1:1} " + std::string(60, 'a'), "        bbbbbbbbbb cc", " dd", "", ""}},
+      {"italics inside a note are bracketed in the note", "<SV1>A<RF>Or, <FI>b<Fi><Rf>.<CM>",
+       {"   {1:1} A[1].", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} Or, [b]", ""}},
+      {"italics, a range note and left-out text", "<SV2><FI>So<Fi> <RB>it<RF>n<Rf> was<TC> not<Tc><RN> x<Rn>.<CM>",
+       {"   {1:2} [So] [1>]it[<1] was.", "", "", "", kRule, "", "Footnotes:", "[1] {1:2} n", ""}},
+  };
+  for (const LayoutCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ConversionRun run = Convert("<H1>T<H000>\n<BO><SB1><TT>Genesis<Tt>Title words.<SC1>" + c.Text + "\n",
+                                kDailyPosts, {.ZRVDraft = false});
+    std::vector<std::string> lines = {"Subject: Genesis 1, T", "", "", "Genesis, starting at chapter 1", ""};
+    lines.insert(lines.end(), c.Lines.begin(), c.Lines.end());
+    ExpectSameText(Crlf(lines), run.Files["001.txt"], "001.txt");
+  }
+}
+
+TEST(DailyPosts, PsalmHeadingsFollowAParagraphEndsLineOfThreeSpaces) {
+  ConversionRun run = Convert("<H1>T<H000>\n<BO>" + Book(19, "Psalms", 4), kDailyPosts, {.ZRVDraft = false});
+  ExpectSameText(Crlf({"Subject: Psalms 1, T", "", "", "Psalms, starting at chapter 1", "", "   ", "Psalm 1", "",
+                       " {1:1} Words.", "", "   ", "Psalm 2", "", " {2:1} Words.", "", "   ", "Psalm 3", "",
+                       " {3:1} Words.", "", ""}),
+                 run.Files["001.txt"], "001.txt");
+  EXPECT_EQ(FirstLine(run.Files["002.txt"]), "Subject: Psalms 4, T");
+}
+
+TEST(DailyPosts, CancelInAPostStillFinishesIt) {
+  ConversionRun run = Convert("<H1>T\n<H4>Draft.<H000>\n<BO>" + Book(1, "Genesis", 6), kDailyPosts,
+                              {.ZRVDraft = true, .CancelAfterTokens = 12});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
+  ASSERT_EQ(run.Files.count("001.txt"), 1u);
+  const std::string& post = run.Files["001.txt"];
+  const std::string end = "\r\n\r\n" + kRule + "\r\n\r\nDraft.\r\n";
+  EXPECT_EQ(post.compare(post.size() - end.size(), end.size(), end), 0) << post;
+  EXPECT_EQ(run.Files.count("002.txt"), 0u);
+  EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+}  // namespace
+}  // namespace mst::test

@@ -1,0 +1,8 @@
+# TeX output typesets with plain TeX and the example macros of tex/.
+set(MSTCNVT_TEX_TYPESET sh ${CMAKE_CURRENT_LIST_DIR}/tex_typeset.sh $<TARGET_FILE:mstcnvt-cli>
+    ${CMAKE_SOURCE_DIR}/tex)
+add_test(NAME TexTypesets.Fixture
+         COMMAND ${MSTCNVT_TEX_TYPESET} ${CMAKE_CURRENT_LIST_DIR}/../fixtures/tex/edition.mst)
+add_test(NAME TexTypesets.SampleEditions
+         COMMAND ${MSTCNVT_TEX_TYPESET} ${CMAKE_SOURCE_DIR}/samples/zrv.mst ${CMAKE_SOURCE_DIR}/samples/qpt.mst)
+set_tests_properties(TexTypesets.SampleEditions PROPERTIES SKIP_RETURN_CODE 77)

@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "TestSupport.h"
+#include "formats/Tex.h"
+
+namespace mst::test {
+namespace {
+
+constexpr int kTex = 7;
+constexpr int kPrologueLines = 23;
+
+// The book file's lines after the prologue (the title line first).
+std::string AfterPrologue(const std::string& file) {
+  std::size_t pos = 0;
+  for (int line = 0; line < kPrologueLines; ++line) {
+    pos = file.find("\r\n", pos);
+    if (pos == std::string::npos) return "(no prologue) " + file;
+    pos += 2;
+  }
+  return file.substr(pos);
+}
+
+// The body of one book: what follows its title line.
+std::string BookBody(const std::string& file) {
+  std::string rest = AfterPrologue(file);
+  std::size_t end = rest.find("\r\n");
+  return end == std::string::npos ? "(no title line) " + rest : rest.substr(end + 2);
+}
+
+// Converts a one-book source whose body follows the title end on the same line.
+ConversionRun ConvertBook(const std::string& book, const std::string& body, const ConversionOptions& options = {}) {
+  return Convert("<H1>Test\n<H000>\n<BO><SB" + book + "><TT>Title<Tt>" + body, kTex, options);
+}
+
+TEST(TexEscape, TranslatesQuotesDashesAndSpecialCharacters) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"left double quote", "\x93", "{``}"},
+      {"right double quote", "\x94", "{''}"},
+      {"left single quote", "\x91", "`"},
+      {"right single quote", "\x92", "'"},
+      {"acute accent", "\xB4", "'"},
+      {"em dash", "\x97", "---"},
+      {"backslash keeps its trailing blank", "\\", "\\backslash "},
+      {"braces", "{}", "\\{\\}"},
+      {"dollar ampersand hash", "$&#", "\\$\\&\\#"},
+      {"underscore percent", "_%", "\\_\\%"},
+      {"tilde, caret and other code page 1252 pass", "~^\xE9\x85\x96", "~^\xE9\x85\x96"},
+      {"mixed text in order", "a\\b{c}", "a\\backslash b\\{c\\}"},
+      {"empty", "", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(TexEscape(c.in), c.out) << c.name;
+  std::string buffer = "old contents";
+  TexEscapeInto("&", buffer);
+  EXPECT_EQ(buffer, "\\&") << "the buffer is replaced, not appended to";
+}
+
+// A small edition with every kind of tag, compared byte for byte with the
+// files it must produce.
+TEST(TexBooks, EditionMatchesGoldenFiles) {
+  const std::string fixtures = MST_FIXTURES_DIR "/tex/";
+  ConversionRun run = Convert(ReadFileBytes(fixtures + "edition.mst"), kTex, {.DestName = "x.tex"});
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_TRUE(run.Messages.empty());
+  std::vector<std::string> names;
+  for (const auto& file : run.Files) names.push_back(file.first);
+  EXPECT_EQ(names, (std::vector<std::string>{"Genesis.tex", "Jude.tex", "Matthew.tex", "Psalms.tex", "Song.tex",
+                                             "seal.txt", "version.tex"}));
+  for (const char* book : {"Genesis.tex", "Psalms.tex", "Song.tex", "Matthew.tex", "Jude.tex"}) {
+    ExpectSameText(ReadFileBytes(fixtures + "edition/" + book), run.Files[book], book);
+  }
+}
+
+TEST(TexBooks, VersionFileHoldsTheSourceDateWithoutLineEnd) {
+  ConversionRun run = ConvertBook("Genesis", "a");
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  const std::string& seal = run.Files["seal.txt"];
+  const std::string label = " Last revised: ";
+  const std::size_t start = seal.find(label);
+  ASSERT_NE(start, std::string::npos);
+  const std::size_t end = seal.find("\r\n", start);
+  const std::string date = seal.substr(start + label.size(), end - start - label.size());
+  EXPECT_EQ(run.Files["version.tex"], date);
+  EXPECT_EQ(date.find_first_of("\r\n"), std::string::npos);
+  EXPECT_GE(date.size(), 10u) << "d mmmm yyyy";
+}
+
+TEST(TexBooks, PrologueAndTitleLine) {
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><TN>Gen & Co<Tn><TT>Moses_1 & \x93Genesis\x94<Tt>", kTex);
+  const std::string file = run.Files["Genesis.tex"];
+  const std::string first = "% This file assumes that the following macros have already been defined:\r\n";
+  EXPECT_EQ(file.substr(0, first.size()), first);
+  EXPECT_NE(file.find("\r\n% \\PsalmChap{#1} Indicates a Psalm chapter number: prints \"Psalm #1\"\r\n"),
+            std::string::npos);
+  EXPECT_NE(file.find("\r\n% \\BFont Start normal Bible font\r\n\\ShortTitle"), std::string::npos);
+  EXPECT_EQ(AfterPrologue(file), Crlf({"\\ShortTitle{Gen \\& Co}\\BookTitle{Moses\\_1 \\& {``}Genesis{''}}\\BFont",
+                                       " "}))
+      << "title line, the blank of the source's last line end, the closing line end";
+}
+
+TEST(TexBooks, MarksTagsAndFonts) {
+  struct Case {
+    const char* name;
+    const char* book;
+    std::string body;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"verse one has no number", "Genesis", "<SC1><SV1>In", "\\Chap{1}\\VerseOne{}In \r\n"},
+      {"verse 2 of chapter 3", "Genesis", "<SC3><SV2>a", "\\Chap{3}\\VS{2}a \r\n"},
+      {"chapter and verse texts kept as written", "Genesis", "<SC03><SV02>a", "\\Chap{03}\\VS{02}a \r\n"},
+      {"verse one written as 01", "Genesis", "<SC1><SV01>a", "\\Chap{1}\\VerseOne{}a \r\n"},
+      {"Psalm chapter", "Psalms", "<SC23><SV1>a", "\\PsalmChap{23}\\VerseOne{}a \r\n"},
+      {"Jude: one chapter on its own line, note gives verse alone", "Jude", "<SC1><SV9>a<RF>n<Rf>",
+       "\\OneChap{}\r\n\\VS{9}a{\\FTNT{9 \r\nn}} \r\n"},
+      {"Obadiah is a one-chapter book", "Obadiah", "<SC1>", "\\OneChap{}\r\n \r\n"},
+      {"2 John is a one-chapter book", "2John", "<SC1>", "\\OneChap{}\r\n \r\n"},
+      {"3 John is a one-chapter book", "3John", "<SC1>", "\\OneChap{}\r\n \r\n"},
+      {"Philemon is not", "Philemon", "<SC1><SV2>a<RF>", "\\Chap{1}\\VS{2}a{\\FTNT{1:2 \r\n \r\n"},
+      {"prose breaks after a chapter keep with next until a verse", "Genesis", "<SC1><CM><CL><SV1>a<CM>",
+       "\\Chap{1}\\nobreak{}\\PPE{}\r\n\\nobreak{}\\LBR{}\r\n\\VerseOne{}a\\PPE{}\r\n\r\n"},
+      {"poetry breaks after a chapter", "Genesis", "<PP><SC1><CM><CL><SV1>a<CM><CL>",
+       "\\Chap{1}\\nobreak{}\\PFL{}\r\n\\nobreak{}\\PNL{}\r\n\\VerseOne{}a\\PFL{}\r\n\\PNL{}\r\n\r\n"},
+      {"a footnote opening keeps the next break", "Genesis", "<SC1><SV1>a<RF>n<Rf><CM><SV2><CM>",
+       "\\Chap{1}\\VerseOne{}a{\\FTNT{1:1 \r\nn}}\\nobreak{}\\PPE{}\r\n\\VS{2}\\PPE{}\r\n\r\n"},
+      {"psalm book title and speaker keep, psalm title does not", "Psalms",
+       "<SV1><TB>b<Tb><CM><SV2><TH>h<Th><CM><SV3><TS>s<Ts><CM>",
+       "\\VerseOne{}\\PsalmBookTitle{b}\r\n\\nobreak{}\\PPE{}\r\n\\VS{2}\\PsalmTitle{h}\r\n\\PPE{}\r\n"
+       "\\VS{3}\\Speaker{s}\r\n\\nobreak{}\\PPE{}\r\n\r\n"},
+      {"<RN> drops words and blanks, keeps punctuation", "Genesis", "<SV2>a<RN>b, c.<Rn>d",
+       "\\VS{2}a,.d \r\n"},
+      {"<TC> drops words and blanks, keeps punctuation", "Genesis", "<SV2>a<TC>b; c!<Tc>d",
+       "\\VS{2}a;!d \r\n"},
+      {"punctuation escaped", "Genesis", "<SV2>\\\x93x\x94\x97", "\\VS{2}\\backslash {``}x{''}--- \r\n"},
+      {"fonts", "Genesis", "<SV2><FI>a<Fi><FR>b<Fr>", "\\VS{2}\\it a\\/\\rm \\JFont{}b\\BFont{} \r\n"},
+      {"underline pairs", "Genesis", "<SV2><Fu><FU><FU>a<Fu><Fu>", "\\VS{2}\\ULB{}a\\ULE  \r\n"},
+      {"justification pairs", "Genesis", "<SV2><JL><Jr><JR><JR>a<Jr><JR>b<JL><Jr>",
+       "\\VS{2}\\QR{}\r\na\\QL{}\r\n\\QR{}\r\nb\\QL{}\r\n \r\n"},
+      {"range start", "Genesis", "<SC3><SV2><RB>a<RF>n<Rf>", "\\Chap{3}\\VS{2}\\FTST{}a{\\FTNT{3:2 \r\nn}} \r\n"},
+      {"other tags write nothing", "Genesis", "<SV2><FB>a<Fb><CM1><SD3><ZA><S>b", "\\VS{2}ab \r\n"},
+      {"a tab is a blank", "Genesis", "<SV2>a\tb", "\\VS{2}a\tb \r\n"},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run = ConvertBook(c.book, c.body);
+    ASSERT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
+    ASSERT_EQ(run.Files.size(), 3u) << c.name << ": one book file, version.tex and seal.txt";
+    std::string book;
+    for (const auto& file : run.Files) {
+      if (file.first != "seal.txt" && file.first != "version.tex") book = file.second;
+    }
+    ExpectSameText(c.out, BookBody(book), c.name);
+  }
+}
+
+TEST(TexBooks, BlankAboveColumn68EndsTheLine) {
+  // "\VerseOne{}" counts 11, so a word of 56 letters and a blank reach 68 and
+  // one of 57 letters reaches 69. The escaped backslash counts its 11 characters.
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string out;
+  };
+  const std::string w56(56, 'w'), w57(57, 'w'), w46(46, 'w');
+  const Case cases[] = {
+      {"exactly 68 stays on the line", "<SV1>" + w56 + " b", "\\VerseOne{}" + w56 + " b \r\n\r\n"},
+      {"69 ends the line after the blank", "<SV1>" + w57 + " b", "\\VerseOne{}" + w57 + " \r\nb \r\n"},
+      {"escaped punctuation counts its escaped length", "<SV1>" + w46 + "\\ b",
+       "\\VerseOne{}" + w46 + "\\backslash  \r\nb \r\n"},
+      {"a line end restarts the count", "<SV1>" + w56 + "<CM>" + w56 + " b",
+       "\\VerseOne{}" + w56 + "\\PPE{}\r\n" + w56 + " b \r\n"},
+      {"a footnote opening restarts the count", "<SC1><SV1>" + w57 + "<RF>" + w56 + " b",
+       "\\Chap{1}\\VerseOne{}" + w57 + "{\\FTNT{1:1 \r\n" + w56 + " b \r\n"},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run = ConvertBook("Genesis", c.body);
+    ExpectSameText(c.out, BookBody(run.Files["Genesis.tex"]), c.name);
+  }
+}
+
+TEST(TexBooks, FileNamesFollowTheShortNames) {
+  struct Case {
+    const char* mark;
+    const char* file;
+  };
+  const Case cases[] = {{"1 Samuel", "1Sam.tex"}, {"Revelation", "Rev.tex"}, {"60", ".tex"}, {"0", "Preface.tex"}};
+  for (const Case& c : cases) {
+    ConversionRun run = ConvertBook(c.mark, "a");
+    EXPECT_EQ(run.Files.count(c.file), 1u) << c.mark;
+  }
+}
+
+TEST(TexBooks, BookMarkClosesTheFileAndRestoresProse) {
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><TT>G<Tt><PP><SV1>a<SBExodus><TT>E<Tt><CM>", kTex);
+  EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), "\\VerseOne{}a\r\n");
+  EXPECT_EQ(BookBody(run.Files["Exodus.tex"]), "\\PPE{}\r\n\r\n");
+}
+
+TEST(TexBooks, BookIntroductionStartsAFileAndPrints) {
+  ConversionRun run = Convert("<H000>\n<SB91><BI><SV2>a", kTex);
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(AfterPrologue(run.Files["helps.tex"]), "\\ShortTitle{91}\\BookTitle{91}\\BFont\r\n\\VS{2}a \r\n");
+}
+
+// A part that is not converted still gets its file, with only the tags that
+// do not test Printing.
+TEST(TexBooks, UnprintedPartWritesOnlyTheUntestedTags) {
+  const std::string source =
+      "<H000>\n<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>Words.<CM><RB><RF>n<Rf><FI><TH>h<Th><JR><JL>";
+  ConversionRun off = Convert(source, kTex, {.Apocrypha = false});
+  ASSERT_EQ(off.Outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(BookBody(off.Files["Tobit.tex"]),
+            "\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\n}}\\PsalmTitle{}\r\n\\QR{}\r\n\\QL{}\r\n\r\n");
+  ConversionRun on = Convert(source, kTex, {.Apocrypha = true});
+  EXPECT_EQ(BookBody(on.Files["Tobit.tex"]),
+            "\\Chap{1}\\VerseOne{}Words.\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\nn}}\\it "
+            "\\PsalmTitle{h}\r\n\\QR{}\r\n\\QL{}\r\n \r\n");
+}
+
+TEST(TexBooks, UnprintedBookMarkLeavesThePreviousFileOpen) {
+  ConversionRun run = Convert("<H000>\n<BO><SBMalachi><TT>M<Tt>a<BA><SBTobit>b<CM><TT>T<Tt><BO>", kTex);
+  EXPECT_EQ(BookBody(run.Files["Malachi.tex"]), "a\\PPE{}\r\n\r\n");
+}
+
+TEST(TexBooks, MarksWithoutAnOpenFile) {
+  struct Case {
+    const char* name;
+    std::string beforeTitle;
+    bool fails;
+  };
+  const Case cases[] = {
+      {"chapter mark writes nothing", "<SC1>", false},
+      {"paragraph, line break, note and fonts write nothing", "<CM><CL><RF>n<Rf><FI><FU>a, b", false},
+      {"verse mark in an unprinted part writes nothing", "<BA><SV1><BO>", false},
+      {"verse mark fails", "<SV1>", true},
+      {"range start fails", "<RB>", true},
+      {"psalm book title fails", "<TB>", true},
+      {"psalm title end fails", "<Th>", true},
+      {"speaker fails", "<TS>", true},
+      {"right justification fails", "<JR>", true},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run =
+        Convert("<H000>\n<BO><SBGenesis><TT>G<Tt>a<SBExodus>" + c.beforeTitle + "<TT>E<Tt><SV2>b", kTex);
+    if (c.fails) {
+      EXPECT_EQ(run.Outcome, ConversionOutcome::Failed) << c.name;
+      ASSERT_EQ(run.Messages.size(), 1u) << c.name;
+      EXPECT_EQ(run.Messages[0].rfind("Error!", 0), 0u) << c.name << ": " << run.Messages[0];
+      EXPECT_EQ(run.Files.count("Exodus.tex"), 0u) << c.name;
+    } else {
+      EXPECT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
+      EXPECT_TRUE(run.Messages.empty()) << c.name;
+      EXPECT_EQ(BookBody(run.Files["Exodus.tex"]), "\\VS{2}b \r\n") << c.name;
+    }
+    EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), "a\r\n") << c.name << ": the closed book stays complete";
+  }
+}
+
+TEST(TexBooks, MissingDestinationFolderFails) {
+  ConversionRun run = ConvertBook("Genesis", "a", {.DestName = "missing/x.tex"});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Failed);
+  ASSERT_EQ(run.Messages.size(), 1u);
+  EXPECT_NE(run.Messages[0].find("version.tex"), std::string::npos) << run.Messages[0];
+}
+
+TEST(TexBooks, CancelFinishesTheOpenBook) {
+  // Line end after the header, part mark, book mark, title open, title word,
+  // title end, line end, verse, word, blank: cancelled while the tenth is read.
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><TT>G<Tt>\n<SV2>a b c d e f", kTex, {.CancelAfterTokens = 9});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
+  EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), " \\VS{2}a \r\n") << "ten tokens handled, the last a blank";
+  EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+// A window that looks at the book file on disk before every token.
+class DiskWatchingWindow : public TestWindow {
+ public:
+  std::string Watched;
+  std::vector<std::string> Seen;
+  void ProcessMessages() override {
+    TestWindow::ProcessMessages();
+    if (FileExists(Watched)) Seen.push_back(AfterPrologue(ReadFileBytes(Watched)));
+  }
+};
+
+TEST(TexBooks, BookFileOnDiskFollowsEveryPiece) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H000>\n<BO><SBGenesis><TT>G<Tt><SV2>alpha beta<FI>");
+  ::mkdir((dir / "out").c_str(), 0755);
+  DiskWatchingWindow window;
+  window.Watched = dir / "out/Genesis.tex";
+  window.SetSourceName(dir / "src.mst");
+  window.SetDestName(dir / "out/x.tex");
+  window.SetFormatIndex(kTex);
+  ASSERT_EQ(DoConversion(window), ConversionOutcome::Completed);
+  const std::string title = "\\ShortTitle{Genesis}\\BookTitle{G}\\BFont\r\n";
+  for (const char* expected :
+       {"\\VS{2}", "\\VS{2}alpha", "\\VS{2}alpha ", "\\VS{2}alpha beta", "\\VS{2}alpha beta\\it "}) {
+    EXPECT_NE(std::find(window.Seen.begin(), window.Seen.end(), title + std::string(expected)), window.Seen.end())
+        << "never saw on disk: " << expected;
+  }
+}
+
+}  // namespace
+}  // namespace mst::test
