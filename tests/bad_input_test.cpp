@@ -336,7 +336,7 @@ TEST(BadInput, BadDataConvertsToTheEndInEveryFormat) {
       {"huge and negative marks",
        "<H000>\n<BO><SBGenesis><TT>Genesis<Tt>\n<SC99999999999999999999999><SV-1>a "
        "<SC-2147483649><SV4294967296>b <SC256><SV+1>c <SV-0>d<CM>\n<SB-1><SB99999999999999999999><TT>x<Tt>"
-       "beginning<CM>\n",
+       "<SC1><SV1>beginning<CM>\n",
        "Non-numeric chapter: Genesis 99999999999999999999999", "beginning"},
   };
   for (int format : BuiltFormats()) {
