@@ -258,6 +258,7 @@ TEST(BadInput, SourceAndDestinationFaultsFailCleanlyInEveryFormat) {
 // Files of a normal run, then the same names as links to /dev/full: every write
 // fails with "No space left on device" and the links stay links.
 TEST(BadInput, FullDiskFailsWithTheReasonInEveryFormat) {
+  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
   for (int format : BuiltFormats()) {
     for (bool everyFile : {true, false}) {
       SCOPED_TRACE("format " + std::to_string(format) + (everyFile ? ", every file full" : ", seal.txt full"));
