@@ -1,0 +1,296 @@
+// Format 2: one two-column RTF document per book, opened at the book's title end.
+#include "conversion/Globals.h"
+#include "conversion/Paths.h"
+#include "formats/Formats.h"
+#include "formats/RtfEscape.h"
+#include "formats/RtfPrologue.h"
+#include "source/BookTables.h"
+#include "source/ReadMST.h"
+
+namespace mst {
+
+namespace {
+
+constexpr std::uint8_t kPsalms = 19;
+
+// Line ends only keep the file's lines short; the document does not change.
+constexpr int kSpaceLineEnd = 69;   // a space that brings the line here ends it
+constexpr int kLongLine = 71;       // from here a trailing blank becomes a line end
+
+constexpr char kDropCapital[] =
+    "\\pard \\qj\\fi432\\sb240\\sl-489\\slmult0\\keepn\\nowidctlpar\\widctlpar\\pvpara\\dxfrtext144"
+    "\\dfrmtxtx144\\dfrmtxty0\\dropcapli2\\dropcapt1\\adjustright \\fs20\\cgrid {\\fs54\\dn4 ";
+constexpr char kAfterDropCapital[] = "\\par }\\pard \\qj\\sb240\\nowidctlpar\\widctlpar\\adjustright ";
+constexpr char kPsalmHeading[] =
+    "{\\pard\\plain \\s18\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel0\\adjustright \\b\\fs36 ";
+constexpr char kProseParagraph[] = "\\par \\pard \\qj\\fi432\\sb240\\nowidctlpar\\widctlpar\\adjustright";
+constexpr char kPoetryParagraph[] =
+    "\\par \\pard \\s33\\fi-864\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid";
+constexpr char kPoetryLine[] = "\\par \\pard \\s34\\fi-432\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid";
+constexpr char kFootnoteStart[] =
+    "{\\cs28\\super \\chftn {\\footnote \\pard\\plain \\s27\\qj\\fi-144\\li144\\sb240\\nowidctlpar\\widctlpar"
+    "\\adjustright \\f1\\fs16\\cgrid {\\cs28\\super \\chftn }{";
+constexpr char kPsalmBookTitle[] = "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid ";
+constexpr char kPsalmTitle[] = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ";
+
+// The control word of a typographic punctuation mark of code page 1252, or nullptr.
+const char* PunctuationWord(const std::string& text) {
+  if (text.size() != 1) return nullptr;
+  switch (static_cast<unsigned char>(text[0])) {
+    case 147: return "\\ldblquote";
+    case 148: return "\\rdblquote";
+    case 145: return "\\lquote";
+    case 146: return "\\rquote";
+    case 151: return "\\emdash";
+    default: return nullptr;
+  }
+}
+
+class RtfWriter : public FormatWriter {
+ public:
+  const char* StatusText() const override { return "Converting to RTF"; }
+  bool WantsAscii() const override { return false; }
+
+  void Start(ConversionState& state) override {
+    state.RtfOpen = false;
+    state.InRightJustify = false;
+    state.NotesText.clear();
+    state.OutColumn = 0;
+  }
+
+  void HandleToken(ConversionState& state) override {
+    switch (state.TokenKind) {
+      case tkWord:
+      case tkSpace:
+      case tkPunct: TextToken(state); break;
+      case tkSyncTag: SyncTag(state); break;
+      case tkBookTitleTag: BookTitleTag(state); break;
+      case tkJustifyTag: JustifyTag(state); break;
+      case tkFormatTag: FormatTag(state); break;
+      case tkFontTag: FontTag(state); break;
+      case tkEof: FinishRtfBook(state); break;
+      case tkHeaderTag:
+      case tkEndTag: break;
+    }
+  }
+
+  void Finish(ConversionState& state) override { FinishRtfBook(state); }
+
+ private:
+  // Every piece written counts towards OutColumn; a line end resets it.
+  static void Put(ConversionState& state, std::string_view text) {
+    OutFile.Write(text);
+    state.OutColumn += static_cast<int>(text.size());
+  }
+  static void PutEscaped(ConversionState& state, std::string_view text) {
+    state.OutColumn += static_cast<int>(WriteRtfEscaped(OutFile, text));
+  }
+  static void EndLine(ConversionState& state) {
+    OutFile.Write("\r\n");
+    state.OutColumn = 0;
+  }
+  static void PutLine(ConversionState& state, std::string_view text) {
+    Put(state, text);
+    EndLine(state);
+  }
+
+  void TextToken(ConversionState& state) {
+    if (!state.RtfOpen || !state.Printing) return;
+    const std::string& text = state.TokenText;
+    if (state.TokenKind == tkWord) {
+      if (!state.Skipping) Put(state, text);
+    } else if (state.TokenKind == tkSpace) {
+      if (state.Skipping) return;
+      Put(state, text);
+      if (state.OutColumn >= kSpaceLineEnd) EndLine(state);
+    } else if (const char* word = PunctuationWord(text)) {
+      // Punctuation is written even while words are skipped.
+      const bool longLine = state.OutColumn >= kLongLine;
+      Put(state, word);
+      if (longLine) {
+        EndLine(state);
+      } else {
+        Put(state, " ");
+      }
+    } else {
+      PutEscaped(state, text);
+    }
+  }
+
+  void SyncTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (!state.Printing || tag.size() < 4) return;
+    const TReadMST& reader = state.Reader;
+    switch (tag[2]) {
+      case 'V':
+        // The red group is closed around the verse number, so the number is black.
+        if (state.InRed) Put(state, "}");
+        if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
+          PutLine(state, "{\\super");
+          PutEscaped(state, reader.VerseStr);
+          Put(state, "}");
+        } else {
+          // Verse 1 outside Psalms: the chapter number as a two-line drop capital.
+          Put(state, kDropCapital);
+          PutEscaped(state, reader.ChapterStr);
+          EndLine(state);
+          Put(state, kAfterDropCapital);
+        }
+        if (state.InRed) Put(state, "{\\cf6 ");
+        break;
+      case 'C':
+        if (reader.BookNumber == kPsalms && state.RtfOpen) {
+          PutLine(state, "\\par");
+          Put(state, kPsalmHeading);
+          PutEscaped(state, reader.HeaderU);
+          Put(state, " ");
+          PutEscaped(state, reader.ChapterStr);
+          PutLine(state, "\\par }");
+        }
+        break;
+      case 'B':
+        // The next book's file begins at its title end.
+        state.Prose = true;
+        FinishRtfBook(state);
+        break;
+      default:
+        break;
+    }
+  }
+
+  void BookTitleTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<BO>" || tag == "<BN>") {
+      state.Printing = true;
+    } else if (tag == "<BA>") {
+      state.Printing = state.Self.Apocrypha();
+    } else if (tag == "<Tt>") {
+      StartRtfBook(state);
+    } else if (tag == "<BI>") {
+      state.Printing = true;
+      StartRtfBook(state);
+    } else if (tag == "<TB>") {
+      PutLine(state, kPsalmBookTitle);
+    } else if (tag == "<TH>") {
+      PutLine(state, kPsalmTitle);
+    } else if (tag == "<TS>") {
+      PutLine(state, "{\\i ");
+    } else if (tag == "<Tb>" || tag == "<Th>" || tag == "<Ts>") {
+      PutLine(state, "}");
+    } else if (tag == "<TC>") {
+      state.Skipping = true;
+    } else if (tag == "<Tc>") {
+      state.Skipping = false;
+    }
+  }
+
+  void JustifyTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<JR>") {
+      if (!state.InRightJustify) {
+        PutLine(state, "{\\qr ");
+        state.InRightJustify = true;
+      }
+    } else if (tag == "<Jr>" || tag == "<JL>") {
+      if (state.InRightJustify) {
+        PutLine(state, "}");
+        state.InRightJustify = false;
+      }
+    }
+  }
+
+  void FormatTag(ConversionState& state) {
+    const std::string& tag = state.TokenText;
+    if (tag == "<CM>" || tag == "<CL>") {
+      if (!state.RtfOpen) return;
+      if (state.InRed) Put(state, "}");
+      if (tag == "<CM>") {
+        PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
+      } else {
+        PutLine(state, state.Prose ? "\\line" : kPoetryLine);
+      }
+      if (state.InRed) Put(state, "{\\cf6 ");
+    } else if (tag == "<PP>") {
+      state.Prose = false;
+    } else if (tag == "<Pp>") {
+      state.Prose = true;
+    } else if (tag == "<RF>") {
+      if (!state.RtfOpen) return;
+      const TReadMST& reader = state.Reader;
+      Put(state, kFootnoteStart);
+      PutEscaped(state, reader.ChapterStr);
+      Put(state, ":");
+      PutEscaped(state, reader.VerseStr);
+      PutLine(state, " ");
+    } else if (tag == "<Rf>") {
+      if (state.RtfOpen) PutLine(state, "}}}");
+    } else if (tag == "<RN>") {
+      state.Skipping = true;
+    } else if (tag == "<Rn>") {
+      state.Skipping = false;
+    }
+  }
+
+  void FontTag(ConversionState& state) {
+    if (!state.RtfOpen || !state.Printing) return;
+    const std::string& tag = state.TokenText;
+    if (tag == "<FI>") {
+      Put(state, "{\\i ");
+    } else if (tag == "<Fi>") {
+      Put(state, "}");
+    } else if (tag == "<FR>") {
+      if (!state.InRed) {
+        if (state.OutColumn >= kLongLine) {
+          PutLine(state, "{\\cf6");
+        } else {
+          Put(state, "{\\cf6 ");
+        }
+        state.InRed = true;
+      }
+    } else if (tag == "<Fr>") {
+      if (state.InRed) {
+        Put(state, "}");
+        state.InRed = false;
+      }
+    } else if (tag == "<FU>") {
+      if (!state.InUnderline) {
+        Put(state, "{\\ul ");
+        state.InUnderline = true;
+      }
+    } else if (tag == "<Fu>") {
+      if (state.InUnderline) {
+        Put(state, "}");
+        state.InUnderline = false;
+      }
+    }
+  }
+
+  // Ends the open book file and begins the file of the reader's current book.
+  void StartRtfBook(ConversionState& state) {
+    FinishRtfBook(state);
+    state.LineText.clear();
+    state.NotesText.clear();
+    state.InNote = false;
+    state.NoteNumber = 1;
+    state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(state.Reader.BookNumber) + ".rtf";
+    OutFile.Create(state.OutFileName);
+    WriteRtfPrologue(OutFile, state.Reader.Title);
+    state.OutColumn = 0;
+    state.RtfOpen = true;
+  }
+
+  // Closes the document group that the prologue opened, and the file.
+  static void FinishRtfBook(ConversionState& state) {
+    if (!state.RtfOpen) return;
+    OutFile.WriteLine("\\par }");
+    OutFile.Close();
+    state.RtfOpen = false;
+    state.OutColumn = 0;
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<FormatWriter> MakeRtfWriter() { return std::make_unique<RtfWriter>(); }
+
+}  // namespace mst

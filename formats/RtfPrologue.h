@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include "conversion/TextFile.h"
+
+namespace mst {
+
+// Writes the fixed beginning of an RTF book document to a freshly created file:
+// header, font, colour and style tables, list tables, document information,
+// page and section settings, and the centred heading with the book's title.
+// The document group stays open; the body and its closing follow. Ends with a
+// line end.
+void WriteRtfPrologue(TextFile& file, const std::string& title);
+
+}  // namespace mst

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "RtfTestSupport.h"
+#include "TestSupport.h"
+
+namespace mst::test {
+namespace {
+
+// Pieces of the body as the book documents hold them.
+const std::string kDropCapital =
+    R"(\pard \qj\fi432\sb240\sl-489\slmult0\keepn\nowidctlpar\widctlpar\pvpara\dxfrtext144\dfrmtxtx144)"
+    R"(\dfrmtxty0\dropcapli2\dropcapt1\adjustright \fs20\cgrid {\fs54\dn4 )";
+const std::string kAfterDropCapital = R"(\par }\pard \qj\sb240\nowidctlpar\widctlpar\adjustright )";
+const std::string kPsalmHeading =
+    R"({\pard\plain \s18\qc\sb100\sa100\keepn\nowidctlpar\widctlpar\outlinelevel0\adjustright \b\fs36 )";
+const std::string kProse = R"(\par \pard \qj\fi432\sb240\nowidctlpar\widctlpar\adjustright)";
+const std::string kPoetry1 = R"(\par \pard \s33\fi-864\li864\nowidctlpar\widctlpar\adjustright \fs20\cgrid)";
+const std::string kPoetry2 = R"(\par \pard \s34\fi-432\li864\nowidctlpar\widctlpar\adjustright \fs20\cgrid)";
+const std::string kFootnote =
+    R"({\cs28\super \chftn {\footnote \pard\plain \s27\qj\fi-144\li144\sb240\nowidctlpar\widctlpar)"
+    R"(\adjustright \f1\fs16\cgrid {\cs28\super \chftn }{)";
+const std::string kClosing = "\\par }\r\n";
+const std::string kEnd = "\r\n";
+
+std::string X(std::size_t n) { return std::string(n, 'x'); }
+
+// A source whose body follows right after Genesis's title end.
+std::string Genesis(const std::string& body) { return "<H000>\n<BO><SBGenesis><TT>Genesis<Tt>" + body; }
+
+struct BodyCase {
+  const char* rule;
+  std::string source;
+  std::string file;
+  std::string title;
+  std::string body;  // what follows the prologue
+};
+
+void ExpectBooks(const std::vector<BodyCase>& cases, bool apocrypha) {
+  for (const BodyCase& c : cases) {
+    ConversionRun run = Convert(c.source, 2, {.DestName = "zrv.rtf", .Apocrypha = apocrypha});
+    EXPECT_EQ(run.Outcome, ConversionOutcome::Completed) << c.rule;
+    ASSERT_EQ(run.Files.count(c.file), 1u) << c.rule << ": no " << c.file;
+    ExpectSameText(RtfPrologueFor(c.title) + c.body, run.Files[c.file], c.rule);
+  }
+}
+
+TEST(RtfBody, VersesChaptersAndPsalms) {
+  ExpectBooks(
+      {
+          {"Genesis 1:1 is a drop capital, verse 2 a superscript",
+           Genesis("<SC1><SV1>In the beginning.<SV2>And\n"), "Genesis.rtf", "Genesis",
+           kDropCapital + "1" + kEnd + kAfterDropCapital + "In the beginning.{\\super" + kEnd + "2}And " + kClosing},
+          {"a chapter mark outside Psalms writes nothing; the verse keeps its source text",
+           Genesis("<SC12><SV01>a<SV>b"), "Genesis.rtf", "Genesis",
+           kDropCapital + "12" + kEnd + kAfterDropCapital + "a{\\super" + kEnd + "2}b " + kClosing},
+          {"psalm headings, verse 1 superscript",
+           "<H000>\n<BO><SBPsalms><TT>Psalms<Tt><SC1><SV1>Blessed<SV2>is<SC><SV>Why",
+           "Psalms.rtf", "Psalms",
+           "\\par" + kEnd + kPsalmHeading + "Psalm 1\\par }" + kEnd + "{\\super" + kEnd + "1}Blessed{\\super" + kEnd +
+               "2}is\\par" + kEnd + kPsalmHeading + "Psalm 2\\par }" + kEnd + "{\\super" + kEnd + "1}Why " + kClosing},
+          {"the psalm word from the header",
+           "<HU>Psaume<H000>\n<BO><SB19><TT>Psaumes<Tt><SC3>", "Psalms.rtf", "Psaumes",
+           "\\par" + kEnd + kPsalmHeading + "Psaume 3\\par }" + kEnd + " " + kClosing},
+          {"a verse mark inside red text is black",
+           Genesis("<FR>Jesus said<SV2>Go<Fr>!"), "Genesis.rtf", "Genesis",
+           "{\\cf6 Jesus said}{\\super" + kEnd + "2}{\\cf6 Go}! " + kClosing},
+          {"a footnote carries its chapter and verse",
+           Genesis("<SC3><SV16>x<RF>Or <FI>seed<Fi><Rf>y"), "Genesis.rtf", "Genesis",
+           "{\\super" + kEnd + "16}x" + kFootnote + "3:16 " + kEnd + "Or {\\i seed}}}}" + kEnd + "y " + kClosing},
+          {"book numbers without a book give the file name .rtf", "<H000>\n<BO><SB60><Tt>a", ".rtf", "60",
+           "a " + kClosing},
+      },
+      false);
+}
+
+TEST(RtfBody, ParagraphsGroupsAndSkippedWords) {
+  ExpectBooks(
+      {
+          {"prose and poetry paragraphs and lines", Genesis("<CM>a<CL>b<PP><CM>c<CL>d<Pp><CM>e\n"), "Genesis.rtf",
+           "Genesis",
+           kProse + kEnd + "a\\line" + kEnd + "b" + kPoetry1 + kEnd + "c" + kPoetry2 + kEnd + "d" + kProse + kEnd +
+               "e " + kClosing},
+          {"paragraph marks close and reopen red", Genesis("<FR>a<CM>b<CL>c<Fr>"), "Genesis.rtf", "Genesis",
+           "{\\cf6 a}" + kProse + kEnd + "{\\cf6 b}\\line" + kEnd + "{\\cf6 c} " + kClosing},
+          {"red, underline and justification open once", Genesis("<FR>a<FR>b<Fr><Fr><FU>c<FU><Fu><Fu><JR>d<JR><Jr><JL>"),
+           "Genesis.rtf", "Genesis",
+           "{\\cf6 ab}{\\ul c}{\\qr " + kEnd + "d}" + kEnd + " " + kClosing},
+          {"italics are not paired", Genesis("<FI>a<FI>b<Fi><Fi><FB>c<Fb>"), "Genesis.rtf", "Genesis",
+           "{\\i a{\\i b}}c " + kClosing},
+          {"title blocks", Genesis("<TB>Book One<Tb><TH>Of David<Th><TS>He<Ts>"), "Genesis.rtf", "Genesis",
+           "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid " + kEnd +
+               "Book One}" + kEnd +
+               "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid " + kEnd +
+               "Of David}" + kEnd + "{\\i " + kEnd + "He}" + kEnd + " " + kClosing},
+          {"words dropped but punctuation, paragraphs and notes kept in <TC> and <RN>",
+           Genesis("<TC>Gone, words.<CM>x<RF>y<Rf><Tc> kept<RN>a-b; c<Rn>\x97"), "Genesis.rtf", "Genesis",
+           ",." + kProse + kEnd + kFootnote + ": " + kEnd + "}}}" + kEnd + " kept;\\emdash  " + kClosing},
+      },
+      false);
+}
+
+TEST(RtfBody, LineEndsKeepLinesShort) {
+  ExpectBooks(
+      {
+          {"a space that reaches 68 columns", Genesis(X(67) + " y"), "Genesis.rtf", "Genesis",
+           X(67) + " y " + kEnd + kClosing},
+          {"a space that reaches 69 columns ends the line", Genesis(X(68) + " y"), "Genesis.rtf", "Genesis",
+           X(68) + " " + kEnd + "y " + kClosing},
+          {"an empty space token adds nothing", Genesis("a<CMx>\nb"), "Genesis.rtf", "Genesis",
+           "ab " + kClosing},
+          {"an empty space token ends a line already at 69", Genesis(X(69) + "<CMx>\nb"), "Genesis.rtf", "Genesis",
+           X(69) + kEnd + "b " + kClosing},
+          {"replaced punctuation takes a blank", Genesis("\x93Hi\x94\x91o\x92"), "Genesis.rtf", "Genesis",
+           "\\ldblquote Hi\\rdblquote \\lquote o\\rquote  " + kClosing},
+          {"replaced punctuation at 70 columns keeps its blank", Genesis(X(70) + "\x94y"), "Genesis.rtf", "Genesis",
+           X(70) + "\\rdblquote y " + kEnd + kClosing},
+          {"replaced punctuation at 71 columns takes a line end", Genesis(X(71) + "\x94y"), "Genesis.rtf", "Genesis",
+           X(71) + "\\rdblquote" + kEnd + "y " + kClosing},
+          {"red opens with a line end at 71 columns", Genesis(X(71) + "<FR>y<Fr>"), "Genesis.rtf", "Genesis",
+           X(71) + "{\\cf6" + kEnd + "y} " + kClosing},
+          {"red opens with a blank at 70 columns", Genesis(X(70) + "<FR>y<Fr>"), "Genesis.rtf", "Genesis",
+           X(70) + "{\\cf6 y} " + kEnd + kClosing},
+          {"the verse number counts from its own line", Genesis("<SV5>" + X(66) + " y"), "Genesis.rtf", "Genesis",
+           "{\\super" + kEnd + "5}" + X(66) + " " + kEnd + "y " + kClosing},
+      },
+      false);
+}
+
+TEST(RtfBody, BackslashesAndBracesAreEscaped) {
+  ExpectBooks(
+      {
+          {"in the text", Genesis("a\\b{c}d"), "Genesis.rtf", "Genesis", "a\\\\b\\{c\\}d " + kClosing},
+          {"the escapes count for the line end", Genesis(X(64) + "{} y"), "Genesis.rtf", "Genesis",
+           X(64) + "\\{\\} " + kEnd + "y " + kClosing},
+          {"in the title", "<H000>\n<BO><SBGenesis><TT>In {the} \\ Beginning<Tt>", "Genesis.rtf",
+           "In {the} \\ Beginning", " " + kClosing},
+          {"in a chapter mark that is no number", Genesis("<SC{x}><SV1>a<RF>n<Rf>"), "Genesis.rtf", "Genesis",
+           kDropCapital + "\\{x\\}" + kEnd + kAfterDropCapital + "a" + kFootnote + "\\{x\\}:1 " + kEnd + "n}}}" +
+               kEnd + " " + kClosing},
+          {"code page bytes pass unchanged", Genesis("caf\xe9"), "Genesis.rtf", "Genesis", "caf\xe9 " + kClosing},
+      },
+      false);
+}
+
+// Tobit between Genesis and Matthew, with words, a verse, a paragraph and a note.
+const std::string kWithApocrypha =
+    "<H000>\n<BO><SBGenesis><TT>Genesis<Tt>In.<BA><SBTobit><TT>Tobit<Tt>Words<CM>more<SV2>x<RF>n<Rf>."
+    "<BN><SBMatthew><TT>Matthew<Tt>End";
+
+TEST(RtfBody, ApocryphaOption) {
+  ExpectBooks(
+      {
+          {"off: the apocryphal book mark does not end Genesis", kWithApocrypha, "Genesis.rtf", "Genesis",
+           "In." + kClosing},
+          {"off: the apocryphal file holds only what does not test Printing", kWithApocrypha, "Tobit.rtf", "Tobit",
+           kProse + kEnd + kFootnote + ":2 " + kEnd + "}}}" + kEnd + kClosing},
+          {"off: the next part is written again", kWithApocrypha, "Matthew.rtf", "Matthew", "End " + kClosing},
+      },
+      false);
+  ExpectBooks(
+      {
+          {"on: Genesis ends at the book mark", kWithApocrypha, "Genesis.rtf", "Genesis", "In." + kClosing},
+          {"on: the apocryphal book is written", kWithApocrypha, "Tobit.rtf", "Tobit",
+           "Words" + kProse + kEnd + "more{\\super" + kEnd + "2}x" + kFootnote + ":2 " + kEnd + "n}}}" + kEnd + "." +
+               kClosing},
+      },
+      true);
+}
+
+TEST(RtfBody, NothingBeforeTheFirstTitleEnd) {
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis>Lost words<CM>\n", 2, {.DestName = "zrv.rtf"});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(run.Files.size(), 1u) << "only seal.txt";
+  EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+TEST(RtfBody, CancelFinishesTheOpenDocument) {
+  ConversionRun run = Convert(Genesis("a b c d e f g h\n"), 2, {.DestName = "zrv.rtf", .CancelAfterTokens = 10});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
+  // The document is closed after the words written before the cancel.
+  const std::string& file = run.Files["Genesis.rtf"];
+  const std::string prologue = RtfPrologueFor("Genesis");
+  ASSERT_GE(file.size(), prologue.size() + kClosing.size());
+  EXPECT_EQ(file.substr(0, prologue.size()), prologue);
+  EXPECT_EQ(file.substr(file.size() - kClosing.size()), kClosing);
+  const std::string body = file.substr(prologue.size(), file.size() - prologue.size() - kClosing.size());
+  EXPECT_FALSE(body.empty());
+  EXPECT_LT(body.size(), 10u) << body;
+  EXPECT_EQ(std::string("a b c d e f g h ").rfind(body, 0), 0u) << body;
+}
+
+TEST(RtfBody, StatusTextAndFailingWrite) {
+  // A verse mark does not test for an open file: before the first title end it is a write error.
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><SC1><SV1>a\n", 2, {.DestName = "zrv.rtf"});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Failed);
+  ASSERT_FALSE(run.Messages.empty());
+  EXPECT_EQ(run.Messages.back().rfind("Error!", 0), 0u) << run.Messages.back();
+}
+
+// Golden files: a small edition of three books, byte for byte.
+TEST(RtfBody, GoldenEdition) {
+  const std::string dir = std::string(MST_FIXTURES_DIR) + "/rtf/";
+  ConversionRun run = Convert(ReadFileBytes(dir + "edition.mst"), 2, {.DestName = "zrv.rtf"});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_TRUE(run.Messages.empty());
+  for (const char* name : {"Genesis.rtf", "Psalms.rtf", "John.rtf"}) {
+    ASSERT_EQ(run.Files.count(name), 1u) << name;
+    ExpectSameText(ReadFileBytes(dir + name), run.Files[name], name);
+  }
+  EXPECT_EQ(run.Files.size(), 4u) << "three books and seal.txt";
+}
+
+}  // namespace
+}  // namespace mst::test
