@@ -440,19 +440,14 @@ std::vector<CutPoint> CutPoints(const std::string& source) {
   return points;
 }
 
-std::vector<std::string> LastLines(const std::string& bytes, std::size_t count) {
-  std::vector<std::string> lines;
-  std::size_t end = bytes.size();
-  if (end >= 2 && bytes.compare(end - 2, 2, "\r\n") == 0) end -= 2;
-  while (lines.size() < count && end > 0) {
-    std::size_t start = bytes.rfind('\n', end - 1);
-    start = start == std::string::npos ? 0 : start + 1;
-    std::string line = bytes.substr(start, end - start);
-    while (!line.empty() && (line.back() == ' ' || line.back() == '\r')) line.pop_back();
-    lines.push_back(line);
-    end = start >= 2 ? start - 2 : 0;
+// The bytes without blanks and line ends: what the cut source's extra line break
+// may change (a blank, or a line wrapped at another place).
+std::string WithoutWhiteSpace(const std::string& bytes) {
+  std::string kept;
+  for (char c : bytes) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') kept += c;
   }
-  return lines;
+  return kept;
 }
 
 // The trailer without its source line (the temporary source path differs per run).
@@ -471,8 +466,7 @@ std::string SealWithoutSource(const std::string& seal) {
 // A cancel after any token leaves every file that was open finished as at a
 // normal end and writes seal.txt: the files equal those of a run over the source
 // cut after that token. A cut inside a line gives the cut source one more line
-// break, so there the closing lines of each file are compared, blanks at line
-// ends aside.
+// break, so there the files are compared without blanks and line ends.
 TEST(BadInput, CancelAfterEachTokenFinishesEveryFileInEveryFormat) {
   const std::string source = kCancelSource;
   const std::vector<CutPoint> points = CutPoints(source);
@@ -504,7 +498,7 @@ TEST(BadInput, CancelAfterEachTokenFinishesEveryFileInEveryFormat) {
         if (cut.AtLineEnd) {
           ExpectSameText(reference.Files.at(name), bytes, name);
         } else {
-          EXPECT_EQ(LastLines(bytes, 2), LastLines(reference.Files.at(name), 2)) << name;
+          EXPECT_EQ(WithoutWhiteSpace(bytes), WithoutWhiteSpace(reference.Files.at(name))) << name;
         }
         const std::string& expected = reference.Files.at(name);
         if (!bytes.empty() && !expected.empty()) {
