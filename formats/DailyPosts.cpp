@@ -5,6 +5,7 @@
 
 #include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
@@ -117,14 +118,9 @@ class DailyPostWriter : public FormatWriter {
         FinishTextFile(state);
         break;
       case tkBookTitleTag:
-        if (tag == "<BO>") {
-          state.Printing = true;
-        } else if (tag == "<BN>") {
+        if (ApplyPartMark(state)) {
           // The New Testament series counts from 1 again.
-          state.Printing = true;
-          state.PostNumber = 0;
-        } else if (tag == "<BA>") {
-          state.Printing = state.Self.Apocrypha();
+          if (tag == "<BN>") state.PostNumber = 0;
         }
         break;
       case tkSyncTag:

@@ -8,6 +8,7 @@
 
 #include "conversion/DateText.h"
 #include "conversion/Globals.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
@@ -148,10 +149,8 @@ void HtmlWriter::SyncTag(ConversionState& state) {
 
 void HtmlWriter::BookTitleTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
-  if (tag == "<BO>" || tag == "<BN>") {
-    state.Printing = true;
-  } else if (tag == "<BA>") {
-    state.Printing = state.Self.Apocrypha();
+  if (ApplyPartMark(state)) {
+    // A part mark: Printing follows it.
   } else if (tag == "<Tt>") {
     StartHtmlPage(state);
   } else if (tag == "<BI>") {

@@ -1,6 +1,7 @@
 #include "formats/ImportCommon.h"
 
 #include "conversion/Globals.h"
+#include "conversion/PartMarks.h"
 
 namespace mst {
 
@@ -18,10 +19,8 @@ bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
   switch (state.TokenKind) {
     case tkBookTitleTag:
-      if (tag == "<BO>" || tag == "<BN>") {
-        state.Printing = true;
-      } else if (tag == "<BA>") {
-        state.Printing = state.Self.Apocrypha();
+      if (ApplyPartMark(state)) {
+        // A part mark: Printing follows it.
       } else if (tag == "<TT>" || tag == "<TN>" || tag == "<TB>" || tag == "<TC>") {
         state.Skipping = true;
       } else if (tag == "<Tn>" || tag == "<Tb>" || tag == "<Tc>") {

@@ -3,6 +3,7 @@
 
 #include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
@@ -55,10 +56,8 @@ class PlainTextWriter : public FormatWriter {
         FinishTextFile(state);
         break;
       case tkBookTitleTag:
-        if (tag == "<BO>" || tag == "<BN>") {
-          state.Printing = true;
-        } else if (tag == "<BA>") {
-          state.Printing = state.Self.Apocrypha();
+        if (ApplyPartMark(state)) {
+          // A part mark: Printing follows it.
         } else if (tag == "<Tt>") {
           StartBookFile(state);
         }

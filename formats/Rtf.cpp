@@ -1,5 +1,6 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
 #include "conversion/Globals.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
@@ -77,10 +78,22 @@ class RtfWriter : public FormatWriter {
   void Finish(ConversionState& state) override { FinishRtfBook(state); }
 
  private:
+  int openGroups_ = 0;  // groups opened by markup since the prologue and not yet closed
+
   // Every piece written counts towards OutColumn; a line end resets it.
-  static void Put(ConversionState& state, std::string_view text) {
+  void Put(ConversionState& state, std::string_view text) {
     OutFile.Write(text);
     state.OutColumn += static_cast<int>(text.size());
+    // Markup pieces open and close groups; text reaches the file escaped.
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\') {
+        ++i;
+      } else if (text[i] == '{') {
+        ++openGroups_;
+      } else if (text[i] == '}') {
+        --openGroups_;
+      }
+    }
   }
   static void PutEscaped(ConversionState& state, std::string_view text) {
     state.OutColumn += static_cast<int>(WriteRtfEscaped(OutFile, text));
@@ -89,7 +102,7 @@ class RtfWriter : public FormatWriter {
     OutFile.Write("\r\n");
     state.OutColumn = 0;
   }
-  static void PutLine(ConversionState& state, std::string_view text) {
+  void PutLine(ConversionState& state, std::string_view text) {
     Put(state, text);
     EndLine(state);
   }
@@ -160,10 +173,8 @@ class RtfWriter : public FormatWriter {
 
   void BookTitleTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
-    if (tag == "<BO>" || tag == "<BN>") {
-      state.Printing = true;
-    } else if (tag == "<BA>") {
-      state.Printing = state.Self.Apocrypha();
+    if (ApplyPartMark(state)) {
+      // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
       StartRtfBook(state);
     } else if (tag == "<BI>") {
@@ -276,12 +287,17 @@ class RtfWriter : public FormatWriter {
     OutFile.Create(state.OutFileName);
     WriteRtfPrologue(OutFile, state.Reader.Title);
     state.OutColumn = 0;
+    openGroups_ = 0;
     state.RtfOpen = true;
   }
 
-  // Closes the document group that the prologue opened, and the file.
-  static void FinishRtfBook(ConversionState& state) {
+  // Closes the document group that the prologue opened, and the file. Groups
+  // that the text left open (a cancel inside red letters, a note without its
+  // end) are closed first, so that the document stays well formed.
+  void FinishRtfBook(ConversionState& state) {
     if (!state.RtfOpen) return;
+    if (openGroups_ > 0) OutFile.Write(std::string(static_cast<std::size_t>(openGroups_), '}'));
+    openGroups_ = 0;
     OutFile.WriteLine("\\par }");
     OutFile.Close();
     state.RtfOpen = false;

@@ -4,6 +4,7 @@
 
 #include "conversion/DateText.h"
 #include "conversion/Globals.h"
+#include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
@@ -192,10 +193,8 @@ class TexWriter : public FormatWriter {
 
   void TitleTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
-    if (tag == "<BO>" || tag == "<BN>") {
-      state.Printing = true;
-    } else if (tag == "<BA>") {
-      state.Printing = state.Self.Apocrypha();
+    if (ApplyPartMark(state)) {
+      // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
       StartTexBook(state);
     } else if (tag == "<BI>") {

@@ -192,6 +192,32 @@ TEST(RtfBody, CancelFinishesTheOpenDocument) {
   EXPECT_EQ(std::string("a b c d e f g h ").rfind(body, 0), 0u) << body;
 }
 
+// Braces not escaped by a backslash, opened minus closed; 0 for a well-formed document.
+int GroupBalance(const std::string& rtf) {
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    if (rtf[i] == '\\') {
+      ++i;
+    } else if (rtf[i] == '{') {
+      ++depth;
+    } else if (rtf[i] == '}') {
+      --depth;
+    }
+  }
+  return depth;
+}
+
+TEST(RtfBody, CancelInsideOpenGroupsStillClosesThemAll) {
+  const std::string source = Genesis("<SC1><SV1>a <FR>b <FU>c <RF>note d<Rf> e<Fu> f<Fr> g<CM>\n");
+  for (int cancelAfter = 5; cancelAfter < 30; ++cancelAfter) {
+    ConversionRun run = Convert(source, 2, {.DestName = "zrv.rtf", .CancelAfterTokens = cancelAfter});
+    ASSERT_EQ(run.Files.count("Genesis.rtf"), 1u) << cancelAfter;
+    const std::string& file = run.Files["Genesis.rtf"];
+    EXPECT_EQ(GroupBalance(file), 0) << "cancel after " << cancelAfter << " tokens";
+    EXPECT_EQ(file.substr(file.size() - kClosing.size()), kClosing) << cancelAfter;
+  }
+}
+
 TEST(RtfBody, StatusTextAndFailingWrite) {
   // A verse mark does not test for an open file: before the first title end it is a write error.
   ConversionRun run = Convert("<H000>\n<BO><SBGenesis><SC1><SV1>a\n", 2, {.DestName = "zrv.rtf"});

@@ -1,0 +1,27 @@
+// mstcnvt: the converter's desktop window.
+#include <QApplication>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "conversion/Settings.h"
+#include "window/Application.h"
+#include "window/MainForm.h"
+#include "window/Screenshot.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);  // takes its own options (-platform, ...) out of argv
+  mst::ConfigureApplication(app);
+  std::vector<std::string> args(argv + 1, argv + argc);
+
+  // Hidden: "--screenshot FILE.png" saves a picture of the window with the default settings.
+  auto screenshot = std::find(args.begin(), args.end(), "--screenshot");
+  if (screenshot != args.end() && screenshot + 1 != args.end()) {
+    mst::TMSTConverterMainForm form("", {});
+    return mst::SaveScreenshot(form, *(screenshot + 1)) ? 0 : 1;
+  }
+
+  mst::TMSTConverterMainForm form(mst::SettingsPathFor(mst::ExecutablePath(argv[0])), args);
+  form.show();
+  return app.exec();
+}

@@ -1,0 +1,382 @@
+#include "window/MainForm.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+
+#include "conversion/Batch.h"
+#include "conversion/CommandLine.h"
+#include "conversion/Errors.h"
+#include "conversion/Globals.h"
+#include "conversion/Settings.h"
+#include "conversion/StatusText.h"
+#include "window/Application.h"
+#include "window/WindowText.h"
+
+namespace mst {
+
+namespace {
+
+// The token loop calls ProcessMessages once per token. Reading the clock only
+// every few dozen tokens, and handling events at most every few milliseconds,
+// keeps that call nearly free while Cancel, the timer and repainting still
+// answer without a delay a person would notice.
+constexpr std::uint32_t kTokensBetweenClockReads = 64;
+constexpr auto kEventInterval = std::chrono::milliseconds(5);
+
+// A window manager may keep a new window from becoming active (focus-stealing
+// prevention); the settings and the command line are then handled anyway.
+constexpr int kActivationWaitMs = 1500;
+
+const char* const kFormatItems[8] = {
+    "Plain &ASCII (one file per book)", "Daily &NT && OT Posts", "&Rich Text Format",
+    "&Marked Scripture Text",           "&HTML",                 "&Online Bible source",
+    "&BibleWorks Format",               "&TeX"};
+
+QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height = 15) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(name);
+  // Source texts are shown as they are, never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  label->setGeometry(left, top, width, height);
+  return label;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
+                        QStyle::StandardPixmap glyph, int left, int top, int width, int height) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(name);
+  if (glyph != QStyle::SP_CustomBase) button->setIcon(parent->style()->standardIcon(glyph));
+  button->setGeometry(left, top, width, height);
+  return button;
+}
+
+void SetCaption(QLabel* label, const std::string& text) { label->setText(FromCp1252(text)); }
+
+}  // namespace
+
+TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
+                                             std::vector<std::string> args, QWidget* parent)
+    : QWidget(parent), settingsPath_(std::move(settingsPath)), args_(std::move(args)) {
+  setObjectName("MSTConverterMainForm");
+  setWindowTitle("MST Converter");
+  setWindowIcon(ApplicationIcon());
+  resize(709, 365);
+  QFont font("Arial", 9);
+  setFont(font);
+  QPalette colours = palette();
+  colours.setColor(QPalette::WindowText, Qt::black);
+  setPalette(colours);
+  setAcceptDrops(true);
+  BuildControls();
+  SetTabOrder();
+}
+
+void TMSTConverterMainForm::BuildControls() {
+  Label1 = MakeLabel(this, "Label1", "Source file:", 8, 0, 61);
+  Label2 = MakeLabel(this, "Label2", "Destination file:", 8, 48, 85);
+  VerseLabel = MakeLabel(this, "VerseLabel", "VerseLabel", 264, 96, 437);
+  WdLabel = MakeLabel(this, "WdLabel", "WdLabel", 264, 112, 437);
+  Label3 = MakeLabel(this, "Label3", "Waiting", 264, 128, 437);
+  Label4 = MakeLabel(this, "Label4",
+                     "MST Converter 1.0: Marked Scripture Text into eight formats", 264, 144, 412);
+  QLabel** headerLabels[7] = {&Label5, &Label6, &Label7, &Label8, &Label9, &Label10, &Label11};
+  for (int i = 0; i < 7; ++i) {
+    const QString name = QString("Label%1").arg(i + 5);
+    *headerLabels[i] = MakeLabel(this, name.toLatin1().constData(), name, 264, 160 + 16 * i, 437);
+  }
+
+  SourceEdit = new QLineEdit("zrv.mst", this);
+  SourceEdit->setObjectName("SourceEdit");
+  SourceEdit->setGeometry(8, 16, 465, 23);
+  DestEdit = new QLineEdit("zrv\\zrv.txt", this);
+  DestEdit->setObjectName("DestEdit");
+  DestEdit->setGeometry(8, 64, 465, 23);
+  // A file dropped on an edit fills SourceEdit, as a drop anywhere on the window does.
+  SourceEdit->setAcceptDrops(false);
+  DestEdit->setAcceptDrops(false);
+
+  GoBitBtn = MakeButton(this, "GoBitBtn", "&Convert", QStyle::SP_DialogOkButton, 448, 304, 89, 25);
+  GoBitBtn->setDefault(true);
+
+  FormatRadioGroup = new QGroupBox(" Destination Format ", this);
+  FormatRadioGroup->setObjectName("FormatRadioGroup");
+  FormatRadioGroup->setGeometry(8, 96, 241, 225);
+  FormatButtons = new QButtonGroup(this);
+  FormatButtons->setObjectName("FormatButtons");
+  for (int i = 0; i < 8; ++i) {
+    auto* item = new QRadioButton(kFormatItems[i], FormatRadioGroup);
+    item->setObjectName(QString("FormatItem%1").arg(i));
+    item->setGeometry(8, 18 + 25 * i, 225, 22);
+    FormatButtons->addButton(item, i);
+  }
+  FormatButtons->button(0)->setChecked(true);
+
+  CloseBitBtn = MakeButton(this, "CloseBitBtn", "e&Xit", QStyle::SP_DialogCloseButton, 552, 304, 75, 25);
+  ApocryphaCheckBox = new QCheckBox("Include &Apocrypha", this);
+  ApocryphaCheckBox->setObjectName("ApocryphaCheckBox");
+  ApocryphaCheckBox->setGeometry(272, 280, 121, 17);
+  ZRVDraftCheckBox = new QCheckBox("Include ZRV draft notice", this);
+  ZRVDraftCheckBox->setObjectName("ZRVDraftCheckBox");
+  ZRVDraftCheckBox->setGeometry(456, 280, 161, 17);
+  ZRVDraftCheckBox->setChecked(true);
+  CancelBitBtn = MakeButton(this, "CancelBitBtn", "Cancel", QStyle::SP_DialogCancelButton, 360, 304, 75, 25);
+
+  SourceBrowseBtn = MakeButton(this, "SourceBrowseBtn", QString::fromUtf8("Browse\u2026"),
+                               QStyle::SP_CustomBase, 481, 16, 89, 23);
+  DestBrowseBtn = MakeButton(this, "DestBrowseBtn", QString::fromUtf8("Browse\u2026"),
+                             QStyle::SP_CustomBase, 481, 64, 89, 23);
+
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(400);
+  connect(Timer1, &QTimer::timeout, this, &TMSTConverterMainForm::Timer1Timer);
+  Timer1->start();
+
+  connect(GoBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::GoBitBtnClick);
+  connect(CancelBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::CancelBitBtnClick);
+  connect(CloseBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::CloseBitBtnClick);
+  connect(SourceBrowseBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::BrowseSource);
+  connect(DestBrowseBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::BrowseDest);
+}
+
+void TMSTConverterMainForm::SetTabOrder() {
+  std::vector<QWidget*> order = {SourceEdit, DestEdit, GoBitBtn};
+  for (int i = 0; i < 8; ++i) order.push_back(FormatButtons->button(i));
+  for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
+                     static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
+                     static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn)}) {
+    order.push_back(w);
+  }
+  for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+  SourceEdit->setFocus();
+}
+
+// ---- the values of a conversion ----
+
+std::string TMSTConverterMainForm::SourceName() const { return FileNameBytes(SourceEdit->text()); }
+std::string TMSTConverterMainForm::DestName() const { return FileNameBytes(DestEdit->text()); }
+int TMSTConverterMainForm::FormatIndex() const { return FormatButtons->checkedId(); }
+bool TMSTConverterMainForm::Apocrypha() const { return ApocryphaCheckBox->isChecked(); }
+bool TMSTConverterMainForm::ZRVDraft() const { return ZRVDraftCheckBox->isChecked(); }
+
+void TMSTConverterMainForm::SetSourceName(const std::string& text) {
+  SourceEdit->setText(FileNameText(text));
+}
+void TMSTConverterMainForm::SetDestName(const std::string& text) {
+  DestEdit->setText(FileNameText(text));
+}
+
+void TMSTConverterMainForm::SetFormatIndex(int index) {
+  index = ClampFormatIndex(index);
+  if (index >= 0) {
+    FormatButtons->button(index)->setChecked(true);
+    return;
+  }
+  // An exclusive group keeps one item checked; it is lifted to clear the last one.
+  if (QAbstractButton* checked = FormatButtons->checkedButton()) {
+    FormatButtons->setExclusive(false);
+    checked->setChecked(false);
+    FormatButtons->setExclusive(true);
+  }
+}
+
+void TMSTConverterMainForm::SetApocrypha(bool on) { ApocryphaCheckBox->setChecked(on); }
+void TMSTConverterMainForm::SetZRVDraft(bool on) { ZRVDraftCheckBox->setChecked(on); }
+void TMSTConverterMainForm::SetStatusText(const std::string& text) { SetCaption(Label3, text); }
+void TMSTConverterMainForm::SetConvertEnabled(bool enabled) { GoBitBtn->setEnabled(enabled); }
+
+void TMSTConverterMainForm::ProcessMessages() {
+  if (++tokens_ % kTokensBetweenClockReads != 0) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now < nextPump_) return;
+  nextPump_ = now + kEventInterval;
+  QCoreApplication::processEvents();
+}
+
+void TMSTConverterMainForm::ShowMessage(const std::string& text) {
+  QMessageBox box(isVisible() ? this : nullptr);
+  box.setWindowTitle(QCoreApplication::applicationName());
+  box.setTextFormat(Qt::PlainText);
+  box.setText(FromMessageBytes(text));
+  box.setStandardButtons(QMessageBox::Ok);
+  box.setWindowModality(Qt::ApplicationModal);
+  box.exec();
+}
+
+// ---- handlers ----
+
+void TMSTConverterMainForm::FormShow() {
+  for (QLabel* label : {VerseLabel, WdLabel, Label5, Label6, Label7, Label8, Label9, Label10, Label11}) {
+    label->clear();
+  }
+}
+
+void TMSTConverterMainForm::FormActivate() {
+  if (activated_) return;
+  activated_ = true;
+  if (!settingsPath_.empty()) LoadSettings(settingsPath_, *this);
+  ++runDepth_;
+  const StartupResult result = HandleCommandLine(*this, args_);
+  --runDepth_;
+  if (result.Action != StartupAction::WaitForUser) {
+    closeAfterRun_ = false;
+    close();
+    return;
+  }
+  EndRun();
+}
+
+void TMSTConverterMainForm::FormClose() {
+  if (settingsPath_.empty()) return;
+  try {
+    SaveSettings(settingsPath_, *this);
+  } catch (const std::exception& error) {
+    ShowMessage(std::string("Cannot save the settings: ") + error.what());
+  }
+}
+
+void TMSTConverterMainForm::GoBitBtnClick() {
+  // Enter reaches here too; a conversion never starts inside another.
+  if (!GoBitBtn->isEnabled()) return;
+  KeepGoing = true;
+  DoConversion();
+}
+
+void TMSTConverterMainForm::CancelBitBtnClick() { KeepGoing = false; }
+
+void TMSTConverterMainForm::CloseBitBtnClick() { close(); }
+
+void TMSTConverterMainForm::Timer1Timer() {
+  if (!Reader) {
+    VerseLabel->clear();
+    return;
+  }
+  const StatusCaptions captions = ComposeStatus(*Reader);
+  SetCaption(VerseLabel, captions.VerseLabel);
+  SetCaption(WdLabel, captions.WdLabel);
+  SetCaption(Label5, captions.Label5);
+  SetCaption(Label6, captions.Label6);
+  SetCaption(Label7, captions.Label7);
+  SetCaption(Label8, captions.Label8);
+  SetCaption(Label9, captions.Label9);
+  SetCaption(Label10, captions.Label10);
+  SetCaption(Label11, captions.Label11);
+}
+
+void TMSTConverterMainForm::QuickConversion() {
+  ++runDepth_;
+  mst::QuickConversion(*this);
+  --runDepth_;
+  EndRun();
+}
+
+ConversionOutcome TMSTConverterMainForm::DoConversion() {
+  ++runDepth_;
+  tokens_ = 0;
+  const ConversionOutcome outcome = mst::DoConversion(*this);
+  --runDepth_;
+  EndRun();
+  return outcome;
+}
+
+void TMSTConverterMainForm::EndRun() {
+  if (runDepth_ > 0 || !closeAfterRun_) return;
+  closeAfterRun_ = false;
+  close();
+}
+
+// ---- events ----
+
+bool TMSTConverterMainForm::event(QEvent* event) {
+  const bool handled = QWidget::event(event);
+  if (event->type() == QEvent::WindowActivate && !activated_) FormActivate();
+  return handled;
+}
+
+void TMSTConverterMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (event->spontaneous()) return;
+  FormShow();
+  if (!activated_) QTimer::singleShot(kActivationWaitMs, this, [this] { FormActivate(); });
+}
+
+void TMSTConverterMainForm::closeEvent(QCloseEvent* event) {
+  if (runDepth_ > 0) {
+    // Exit during a conversion: cancel it; the window closes once the files
+    // are finished and "seal.txt" is written.
+    KeepGoing = false;
+    closeAfterRun_ = true;
+    event->ignore();
+    return;
+  }
+  FormClose();
+  event->accept();
+}
+
+void TMSTConverterMainForm::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter presses a focused push button, otherwise the default button Convert.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+        button->click();
+      } else {
+        GoBitBtnClick();
+      }
+      return;
+    case Qt::Key_Escape:
+      CancelBitBtn->click();
+      return;
+    default:
+      QWidget::keyPressEvent(event);
+  }
+}
+
+void TMSTConverterMainForm::dragEnterEvent(QDragEnterEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (data->hasUrls() && !data->urls().isEmpty() && data->urls().first().isLocalFile()) {
+    event->acceptProposedAction();
+  }
+}
+
+void TMSTConverterMainForm::dropEvent(QDropEvent* event) {
+  const QMimeData* data = event->mimeData();
+  if (!data->hasUrls() || data->urls().isEmpty() || !data->urls().first().isLocalFile()) return;
+  SourceEdit->setText(QDir::toNativeSeparators(data->urls().first().toLocalFile()));
+  event->acceptProposedAction();
+}
+
+void TMSTConverterMainForm::BrowseSource() {
+  const QString file = QFileDialog::getOpenFileName(
+      this, "Source file", SourceEdit->text().trimmed(),
+      "Marked Scripture Text (*.mst);;All files (*)");
+  if (!file.isEmpty()) SourceEdit->setText(QDir::toNativeSeparators(file));
+}
+
+void TMSTConverterMainForm::BrowseDest() {
+  // The destination names a folder for most formats, so an existing file is no reason to ask.
+  const QString file = QFileDialog::getSaveFileName(
+      this, "Destination file", QString(DestEdit->text().trimmed()).replace('\\', '/'),
+      "All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
+  if (!file.isEmpty()) DestEdit->setText(QDir::toNativeSeparators(file));
+}
+
+}  // namespace mst

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "conversion/ConverterWindow.h"
+#include "conversion/Driver.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+
+namespace mst {
+
+// The main window: the five values of a conversion, Convert, Cancel and Exit,
+// and the status labels that follow the reader. Conversions run on this
+// window's thread; the token loop lets the window handle its events.
+class TMSTConverterMainForm : public QWidget, public ConverterWindow {
+  Q_OBJECT
+
+ public:
+  // settingsPath: the INI file (empty: none, the controls keep their defaults); args: the program's arguments without its name.
+  TMSTConverterMainForm(std::string settingsPath, std::vector<std::string> args,
+                        QWidget* parent = nullptr);
+
+  // What the driver, the command line and the batch mode see.
+  std::string SourceName() const override;
+  std::string DestName() const override;
+  int FormatIndex() const override;
+  bool Apocrypha() const override;
+  bool ZRVDraft() const override;
+  void SetSourceName(const std::string& text) override;
+  void SetDestName(const std::string& text) override;
+  void SetFormatIndex(int index) override;
+  void SetApocrypha(bool on) override;
+  void SetZRVDraft(bool on) override;
+  void SetStatusText(const std::string& text) override;
+  void SetConvertEnabled(bool enabled) override;
+  void ProcessMessages() override;
+  // A modal message box with an OK button.
+  void ShowMessage(const std::string& text) override;
+
+  // The window's handlers.
+  void FormShow();
+  // Loads the settings and handles the command line; only the first call acts.
+  void FormActivate();
+  void FormClose();
+  void GoBitBtnClick();
+  void CancelBitBtnClick();
+  void CloseBitBtnClick();
+  void Timer1Timer();
+  void QuickConversion();
+  ConversionOutcome DoConversion();
+
+  bool Converting() const { return runDepth_ > 0; }
+  bool StartupHandled() const { return activated_; }
+  const std::string& SettingsPath() const { return settingsPath_; }
+
+  // The controls, by their names.
+  QLabel* Label1;
+  QLabel* Label2;
+  QLabel* VerseLabel;
+  QLabel* WdLabel;
+  QLabel* Label3;
+  QLabel* Label4;
+  QLabel* Label5;
+  QLabel* Label6;
+  QLabel* Label7;
+  QLabel* Label8;
+  QLabel* Label9;
+  QLabel* Label10;
+  QLabel* Label11;
+  QLineEdit* SourceEdit;
+  QLineEdit* DestEdit;
+  QPushButton* GoBitBtn;
+  QGroupBox* FormatRadioGroup;
+  QButtonGroup* FormatButtons;  // the radio group's items, ids 0 to 7
+  QPushButton* CloseBitBtn;
+  QCheckBox* ApocryphaCheckBox;
+  QCheckBox* ZRVDraftCheckBox;
+  QPushButton* CancelBitBtn;
+  QTimer* Timer1;
+  QPushButton* SourceBrowseBtn;
+  QPushButton* DestBrowseBtn;
+
+ protected:
+  bool event(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void BuildControls();
+  void SetTabOrder();
+  void BrowseSource();
+  void BrowseDest();
+  // A run (conversion, command line, batch) is under way while the depth is above 0;
+  // an Exit during it is carried out when the outermost run ends.
+  void EndRun();
+
+  std::string settingsPath_;
+  std::vector<std::string> args_;
+  bool activated_ = false;
+  int runDepth_ = 0;
+  bool closeAfterRun_ = false;
+  std::uint32_t tokens_ = 0;
+  std::chrono::steady_clock::time_point nextPump_{};
+};
+
+}  // namespace mst
