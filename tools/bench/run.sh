@@ -8,7 +8,9 @@
 # exists, with the window program offscreen. Prints the throughput in MB of
 # source per second (best of RUNS runs, default 3) and the peak memory
 # (maximum resident set size from /usr/bin/time, Debian package "time").
-# A format whose writer is not built yet is shown as "not built".
+# A format whose writer is not built yet is shown as "not built". "startup" is
+# the time of a run over a source without text; "x console" the window's time
+# over the console's for the same format.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -43,7 +45,7 @@ measure() {
     rm -rf out && mkdir out
     start=$(now)
     # Relative paths: an argument that begins with "/" is a switch.
-    /usr/bin/time -f '%M' -o time.txt "$program" "$source" "out/${dests[$f]}" "/${switches[$f]}" \
+    timeout 600 /usr/bin/time -f '%M' -o time.txt "$program" "$source" "out/${dests[$f]}" "/${switches[$f]}" \
       >/dev/null 2>err.txt
     local status=$?
     end=$(now)
@@ -70,8 +72,13 @@ labels=("console")
 if [ -x "$gui" ]; then programs+=("$gui"); labels+=("window"); fi
 export QT_QPA_PLATFORM=offscreen
 
-printf '%-8s %-14s %10s %10s %12s %10s %10s\n' program format "MB/s" "peak MB" "MB/s (x10)" "peak MB" "seconds"
+printf '<H000>\r\n<ZZ>\r\n' >tiny.mst
+printf '%-8s %-14s %8s %8s %11s %8s %8s %9s %9s\n' program format "MB/s" "peak MB" "MB/s (x10)" "peak MB" seconds "startup" "x console"
+declare -a consoleSecs
 for p in "${!programs[@]}"; do
+  # Start-up and shutdown alone: a source with no text.
+  base=$(RUNS=1 runs=1 measure "${programs[$p]}" tiny.mst 3)
+  read -r b0 _ <<<"$base"
   for f in 0 1 2 3 4 5 6 7; do
     one=$(measure "${programs[$p]}" bible.mst "$f")
     case $one in
@@ -83,8 +90,11 @@ for p in "${!programs[@]}"; do
       "not built"|failed*) s10=0; k10=0 ;;
       *) read -r s10 k10 <<<"$ten" ;;
     esac
-    printf '%-8s %-14s %10.1f %10.1f %12.1f %10.1f %10.3f\n' "${labels[$p]}" "${names[$f]}" \
+    ratio="-"
+    if [ "$p" = 0 ]; then consoleSecs[$f]=$s1; elif [ -n "${consoleSecs[$f]:-}" ]; then
+      ratio=$(printf '%.2f' "$(calc "$s1 / ${consoleSecs[$f]}")"); fi
+    printf '%-8s %-14s %8.1f %8.1f %11.1f %8.1f %8.3f %9.3f %9s\n' "${labels[$p]}" "${names[$f]}" \
       "$(calc "$mb1 / $s1")" "$(calc "$k1 / 1024")" \
-      "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1"
+      "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio"
   done
 done
