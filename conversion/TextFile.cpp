@@ -37,11 +37,13 @@ void TextFile::Fail(const std::string& what) {
   throw IoError(name_, what + ": " + std::strerror(error));
 }
 
+void TextFile::FailNotOpen() const {
+  throw IoError(name_.empty() ? std::string("output file") : name_,
+                openFailure_.empty() ? "file not open" : openFailure_);
+}
+
 void TextFile::Write(std::string_view text) {
-  if (file_ == nullptr) {
-    throw IoError(name_.empty() ? std::string("output file") : name_,
-                  openFailure_.empty() ? "file not open" : openFailure_);
-  }
+  if (file_ == nullptr) FailNotOpen();
   if (!text.empty() && std::fwrite(text.data(), 1, text.size(), file_) != text.size()) {
     Fail("cannot write");
   }
@@ -53,18 +55,20 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::Flush() {
-  if (file_ == nullptr) throw IoError(name_, "file not open");
+  if (file_ == nullptr) FailNotOpen();
   if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
-  if (file_ == nullptr) throw IoError(name_, "file not open");
+  if (file_ == nullptr) FailNotOpen();
   std::FILE* file = file_;
   file_ = nullptr;
   if (std::fclose(file) != 0) {
     int error = errno;
     throw IoError(name_, std::string("cannot write: ") + std::strerror(error));
   }
+  // A later write while nothing is open must not name this finished file.
+  name_.clear();
 }
 
 void TextFile::Abandon() {

@@ -35,6 +35,7 @@ class TextFile {
 
  private:
   void Fail(const std::string& what);
+  [[noreturn]] void FailNotOpen() const;
   std::FILE* file_ = nullptr;
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate

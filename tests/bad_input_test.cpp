@@ -395,6 +395,28 @@ TEST(BadInput, BookNumbersAboveTheTablesInEveryFormat) {
   }
 }
 
+// A verse of a book whose title never ended: formats that write verse marks
+// straight into the book file have none open and fail; the message must not
+// name the previous book's file, which was finished and is complete.
+TEST(BadInput, VerseWithNoBookFileOpenBlamesNoFinishedFile) {
+  const std::string source =
+      "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>a<CM>\n<SBExodus><SC1><SV1>b<CM>\n";
+  for (int format : BuiltFormats()) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    Workspace work;
+    work.Write("src.mst", source);
+    const auto before = work.Snapshot();
+    CliRun run = work.Run({"src.mst", "out/out.txt", std::string("/") + kSwitches[format]});
+    ExpectOrderlyEnd(run);
+    if (run.Status != 0) {
+      EXPECT_EQ(run.Status, 1);
+      EXPECT_NE(run.Err.find("Error! "), std::string::npos) << run.Err;
+      EXPECT_EQ(run.Err.find("Genesis."), std::string::npos) << run.Err;
+    }
+    EXPECT_EQ(ChangesOutside(before, work.Snapshot(), {"out/"}), std::vector<std::string>{});
+  }
+}
+
 // ---- Cancel after each token ------------------------------------------------------
 
 const char kCancelSource[] =
