@@ -40,8 +40,12 @@ TEST(FuzzCorpus, EveryInputConvertsOrFailsCleanlyInEveryFormat) {
       if (!result.Ran) break;  // format not built
       ++ran;
       if (result.Outcome == ConversionOutcome::Failed) {
-        // Only a book number beyond the tables may end a conversion of these inputs.
-        EXPECT_EQ(result.LastMessage.rfind("Error! book number ", 0), 0u) << result.LastMessage;
+        // Only a book number beyond the tables, or text where a format has no book
+        // file open, may end a conversion of these inputs.
+        const std::string& message = result.LastMessage;
+        EXPECT_TRUE(message.rfind("Error! book number ", 0) == 0 ||
+                    message == "Error! output file: file not open")
+            << message;
       } else {
         EXPECT_NE(result.Outcome, ConversionOutcome::SourceNotOpened);
         EXPECT_TRUE(result.SealWritten);
