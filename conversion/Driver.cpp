@@ -30,7 +30,9 @@ void RunBranch(FormatWriter& writer, ConversionState& state) {
   do {
     window.ProcessMessages();
     reader.ReadToken(state.TokenKind, state.TokenText);
-    if (ascii && HasHighByte(state.TokenText)) {
+    // Words and blanks are plain ASCII by construction; only the rest can hold
+    // code page 1252 characters for the filter.
+    if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
       ToAsciiInto(state.TokenText, raw);
       state.TokenText.swap(raw);
     }

@@ -161,7 +161,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
       text = " ";
     }
     LinePos = 0;
-    Capture(text);
+    if (Capturing()) Capture(text);
     return;
   }
   const std::size_t start = LinePos - 1;
@@ -187,7 +187,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
   }
-  Capture(text);
+  if (Capturing()) Capture(text);
 }
 
 void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
