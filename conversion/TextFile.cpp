@@ -36,11 +36,13 @@ void TextFile::Fail(const std::string& what) {
   throw IoError(name_, what + ": " + std::strerror(error));
 }
 
+void TextFile::FailNotOpen() const {
+  throw IoError(name_.empty() ? std::string("output file") : name_,
+                openFailure_.empty() ? "file not open" : openFailure_);
+}
+
 void TextFile::WriteSlow(std::string_view text) {
-  if (file_ == nullptr) {
-    throw IoError(name_.empty() ? std::string("output file") : name_,
-                  openFailure_.empty() ? "file not open" : openFailure_);
-  }
+  if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   if (text.size() >= kBufferSize) {
     if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
@@ -58,13 +60,13 @@ void TextFile::WriteBuffer() {
 }
 
 void TextFile::Flush() {
-  if (file_ == nullptr) throw IoError(name_, "file not open");
+  if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
-  if (file_ == nullptr) throw IoError(name_, "file not open");
+  if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   std::FILE* file = file_;
   file_ = nullptr;
@@ -72,6 +74,8 @@ void TextFile::Close() {
     int error = errno;
     throw IoError(name_, std::string("cannot write: ") + std::strerror(error));
   }
+  // A later write while nothing is open must not name this finished file.
+  name_.clear();
 }
 
 void TextFile::Abandon() {

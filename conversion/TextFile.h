@@ -53,6 +53,7 @@ class TextFile {
   void WriteSlow(std::string_view text);
   void WriteBuffer();
   void Fail(const std::string& what);
+  [[noreturn]] void FailNotOpen() const;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::FILE* file_ = nullptr;
