@@ -16,6 +16,16 @@ constexpr std::size_t kReadBufferSize = 1 << 16;
 
 bool IsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
 
+// Bytes that continue a word: ASCII letters and the hyphen.
+struct WordCharTable {
+  bool continues[256] = {};
+  constexpr WordCharTable() {
+    for (int c = 'A'; c <= 'Z'; ++c) continues[c] = continues[c + ('a' - 'A')] = true;
+    continues[static_cast<int>('-')] = true;
+  }
+};
+constexpr WordCharTable kWordChars;
+
 }  // namespace
 
 SourceLineReader::~SourceLineReader() { Close(); }
@@ -122,6 +132,8 @@ bool TReadMST::OpenSource(const std::string& path) {
       field->clear();
     }
     InTT = InTB = InTH = InTS = InTN = false;
+    HeaderSelector = 0;
+    UpdateCapturing();
     TTokenKind kind = tkEof;
     std::string text;
     do {
@@ -158,10 +170,10 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
     } else {
-      text = " ";
+      text.push_back(' ');
     }
     LinePos = 0;
-    if (Capturing()) Capture(text);
+    if (capturing_) Capture(text);
     return;
   }
   const std::size_t start = LinePos - 1;
@@ -170,16 +182,18 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   if (first == '<') {
     std::size_t close = Line.find('>', start + 1);
     std::size_t end = close == std::string::npos ? Line.size() : close;
-    text.assign(Line, start, end - start);
-    text += '>';
+    text.append(Line.data() + start, end - start);
+    text.push_back('>');
     LinePos = (close == std::string::npos ? Line.size() : close + 1) + 1;
     HandleTag(kind, text);
     return;
   }
   if (IsLetter(first)) {
     std::size_t end = start + 1;
-    while (end < Line.size() && (IsLetter(Line[end]) || Line[end] == '-')) ++end;
-    text.assign(Line, start, end - start);
+    const char* line = Line.data();
+    const std::size_t size = Line.size();
+    while (end < size && kWordChars.continues[static_cast<unsigned char>(line[end])]) ++end;
+    text.append(line + start, end - start);
     LinePos = end + 1;
     kind = tkWord;
   } else {
@@ -187,7 +201,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
   }
-  if (Capturing()) Capture(text);
+  if (capturing_) Capture(text);
 }
 
 void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
@@ -251,6 +265,7 @@ void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
       kind = tkFormatTag;
       break;
   }
+  UpdateCapturing();
 }
 
 void TReadMST::BookMark(const std::string& tag) {
@@ -290,7 +305,6 @@ void TReadMST::NumberMark(const std::string& tag, bool chapter) {
 }
 
 void TReadMST::Capture(const std::string& text) {
-  if (HeaderSelector == 0 && !(InTT || InTB || InTH || InTS || InTN)) return;  // the usual case
   std::string* field = nullptr;
   const char* separator = nullptr;
   switch (HeaderSelector) {

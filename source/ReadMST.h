@@ -75,8 +75,10 @@ class TReadMST {
   void BookMark(const std::string& tag);
   void NumberMark(const std::string& tag, bool chapter);
   void Capture(const std::string& text);
-  // Whether a header field or a title block takes the text (rare after the header).
-  bool Capturing() const { return HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
+  // Whether a header field or a title block takes the text (rare after the
+  // header); kept in one flag because every token asks.
+  void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
+  bool capturing_ = false;
 
   MessageSink& messages_;
 };
