@@ -99,7 +99,7 @@ void HtmlWriter::TextToken(ConversionState& state) {
   const bool plain = state.TokenKind != tkPunct;
   if (state.InNote) {
     if (plain) {
-      state.NotesText += state.TokenText;
+      AppendToken(state.NotesText, state.TokenText);
       return;
     }
     for (char c : state.TokenText) state.NotesText += HtmlTextPiece(static_cast<unsigned char>(c)).Text;
@@ -107,7 +107,7 @@ void HtmlWriter::TextToken(ConversionState& state) {
   }
   if (state.Skipping) return;
   if (plain) {
-    state.LineText += state.TokenText;
+    AppendToken(state.LineText, state.TokenText);
     lineColumns_ += static_cast<int>(state.TokenText.size());
     WrapHtmlLine(state);
     return;

@@ -1,6 +1,7 @@
 #include "formats/ImportCommon.h"
 
 #include "conversion/Globals.h"
+#include "conversion/TextHelpers.h"
 #include "conversion/PartMarks.h"
 
 namespace mst {
@@ -12,7 +13,7 @@ void ImportFileWriter::ResetPsalmHeading() {
 
 void ImportFileWriter::AppendText(ConversionState& state) {
   if (!state.Printing || state.Skipping) return;
-  (InPsalmHeading ? PsalmHeading : state.LineText) += state.TokenText;
+  AppendToken(InPsalmHeading ? PsalmHeading : state.LineText, state.TokenText);
 }
 
 bool ImportFileWriter::HandleSharedTag(ConversionState& state) {

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "conversion/Globals.h"
+#include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
 namespace mst {
@@ -34,9 +35,9 @@ void AppendReference(std::string& text, const TReadMST& reader) {
 void HandleText(ConversionState& state, WrapStep wrap) {
   if (!state.Printing) return;
   if (state.InNote) {
-    state.NotesText += state.TokenText;
+    AppendToken(state.NotesText, state.TokenText);
   } else if (!state.Skipping) {
-    state.LineText += state.TokenText;
+    AppendToken(state.LineText, state.TokenText);
     wrap(state);
   }
 }

@@ -1,6 +1,7 @@
 #include "source/WriteMST.h"
 
 #include "conversion/Errors.h"
+#include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 #include "source/TagText.h"
 
@@ -75,9 +76,9 @@ bool TWriteMST::SyncMarkAccepted(const std::string& text) {
 
 void TWriteMST::WriteToken(const std::string& text) {
   if (!text.empty() && IsLetter(text[0])) {
-    Pending += text;
+    AppendToken(Pending, text);
   } else if (text.size() <= 3 || text[0] != '<' || text[1] != 'S') {
-    Pending += text;
+    AppendToken(Pending, text);
   } else {
     // A sync mark that follows a blank starts a new line.
     if (Pending.size() > 1 && Pending.back() == ' ') {
@@ -85,7 +86,7 @@ void TWriteMST::WriteToken(const std::string& text) {
       TargetFile.WriteLine(Pending);
       Pending.clear();
     }
-    if (SyncMarkAccepted(text)) Pending += text;
+    if (SyncMarkAccepted(text)) AppendToken(Pending, text);
   }
 
   if (IsTag(text, "<CM>") || IsTag(text, "<CL>")) {

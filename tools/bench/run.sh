@@ -10,7 +10,8 @@
 # (maximum resident set size from /usr/bin/time, Debian package "time").
 # A format whose writer is not built yet is shown as "not built". "startup" is
 # the time of a run over a source without text; "x console" the window's time
-# over the console's for the same format.
+# over the console's for the same format, and "x less start-up" the same ratio
+# of the conversions alone (each program's start-up time taken off).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -73,12 +74,14 @@ if [ -x "$gui" ]; then programs+=("$gui"); labels+=("window"); fi
 export QT_QPA_PLATFORM=offscreen
 
 printf '<H000>\r\n<ZZ>\r\n' >tiny.mst
-printf '%-8s %-14s %8s %8s %11s %8s %8s %9s %9s\n' program format "MB/s" "peak MB" "MB/s (x10)" "peak MB" seconds "startup" "x console"
+printf '%-8s %-14s %8s %8s %11s %8s %8s %9s %9s %16s\n' program format "MB/s" "peak MB" "MB/s (x10)" "peak MB" seconds "startup" "x console" "x less start-up"
 declare -a consoleSecs
+consoleBase=0
 for p in "${!programs[@]}"; do
   # Start-up and shutdown alone: a source with no text.
   base=$(RUNS=1 runs=1 measure "${programs[$p]}" tiny.mst 3)
   read -r b0 _ <<<"$base"
+  if [ "$p" = 0 ]; then consoleBase=$b0; fi
   for f in 0 1 2 3 4 5 6 7; do
     one=$(measure "${programs[$p]}" bible.mst "$f")
     case $one in
@@ -91,10 +94,12 @@ for p in "${!programs[@]}"; do
       *) read -r s10 k10 <<<"$ten" ;;
     esac
     ratio="-"
+    net="-"
     if [ "$p" = 0 ]; then consoleSecs[$f]=$s1; elif [ -n "${consoleSecs[$f]:-}" ]; then
-      ratio=$(printf '%.2f' "$(calc "$s1 / ${consoleSecs[$f]}")"); fi
-    printf '%-8s %-14s %8.1f %8.1f %11.1f %8.1f %8.3f %9.3f %9s\n' "${labels[$p]}" "${names[$f]}" \
+      ratio=$(printf '%.2f' "$(calc "$s1 / ${consoleSecs[$f]}")")
+      net=$(printf '%.2f' "$(calc "($s1 - $b0) / (${consoleSecs[$f]} - $consoleBase)")"); fi
+    printf '%-8s %-14s %8.1f %8.1f %11.1f %8.1f %8.3f %9.3f %9s %16s\n' "${labels[$p]}" "${names[$f]}" \
       "$(calc "$mb1 / $s1")" "$(calc "$k1 / 1024")" \
-      "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio"
+      "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio" "$net"
   done
 done
