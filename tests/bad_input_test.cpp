@@ -72,9 +72,8 @@ class Workspace {
   }
   void Write(const std::string& name, const std::string& bytes) const { WriteFileBytes(dir_ / name, bytes); }
 
-  // Runs the program in the work folder with relative paths (an argument that
-  // begins with "/" is a switch). As root, asNobody drops to the user nobody so
-  // that file modes are enforced.
+  // Runs the program in the work folder with relative paths. As root, asNobody
+  // drops to the user nobody so that file modes are enforced.
   CliRun Run(const std::vector<std::string>& args, bool asNobody = false, int timeoutSeconds = 120) const {
     const std::string errPath = dir_ / "logs/stderr.txt";
     CliRun run;

@@ -45,7 +45,7 @@ measure() {
   for ((i = 0; i < runs; i++)); do
     rm -rf out && mkdir out
     start=$(now)
-    # Relative paths: an argument that begins with "/" is a switch.
+    # Relative paths keep the command short and the same for both programs.
     timeout 600 /usr/bin/time -f '%M' -o time.txt "$program" "$source" "out/${dests[$f]}" "/${switches[$f]}" \
       >/dev/null 2>err.txt
     local status=$?
