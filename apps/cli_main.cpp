@@ -61,15 +61,15 @@ int main(int argc, char** argv) {
                stderr);
   }
 
-  int status = 0;
+  // The settings are a convenience: a folder where they cannot be written (an
+  // installed program) is reported, but does not turn a conversion into a failure.
   try {
     mst::SaveSettings(settingsPath, window);
   } catch (const mst::IoError& error) {
     std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
-    status = 1;
   }
   if (result.AnyFailed) return 1;
   if (result.Cancelled) return 130;
   if (result.Action == mst::StartupAction::WaitForUser) return 2;
-  return status;
+  return 0;
 }

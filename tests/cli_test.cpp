@@ -79,6 +79,15 @@ TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
   EXPECT_FALSE(FileExists(dir_ / "none"));
 }
 
+TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
+  WriteFileBytes(dir_ / "src.mst", "<H000>\nx<CM>\n");
+  ::mkdir((dir_ / "mstcnvt-cli.INI").c_str(), 0755);  // a folder where the settings file goes
+  CliRun run = Run("src.mst y.mst /M");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.rfind("Cannot save the settings: ", 0), 0u) << run.err;
+  EXPECT_TRUE(FileExists(dir_ / "y.mst"));
+}
+
 TEST_F(CliFixture, HelpAndVersion) {
   CliRun help = Run("--help");
   EXPECT_EQ(help.status, 0);
