@@ -50,8 +50,7 @@ const char* const kTexPrologue[] = {
     "% \\PsalmChap{#1} Indicates a Psalm chapter number: prints \"Psalm #1\"",
     "% \\Chap{#1} Indicates beginning of a new chapter. May typeset a large number.",
     "% \\OneChap Indicates the beginning of the one and only chapter of a book.",
-    "% \\VS{#1} Indicates the beginning of a verse other than 1. May print a superscript number and "
-    "set a header mark.",
+    "% \\VS{#1} Indicates the beginning of a verse other than 1. May print a superscript number and set a header mark.",
     "% \\VerseOne Indicates the beginning of verse one of a chapter.",
     "% \\PPE Start a new prose paragraph.",
     "% \\PFL Start a new poetry first line (hanging indent level 1)",
