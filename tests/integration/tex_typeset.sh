@@ -30,12 +30,14 @@ for source in "$@"; do
   if grep -n '^!' "$log"; then
     echo "FAIL $name: errors in the TeX log"; status=1; continue
   fi
+  # TeX breaks its log lines at 79 columns, also inside file names: join them.
+  tr -d '\n' <"$log" >"$log.joined"
   books=0
   for book in "$work/$name"/*.tex; do
     file=$(basename "$book")
     [ "$file" = version.tex ] && continue
     books=$((books + 1))
-    grep -q "(\./$file" "$log" || { echo "FAIL $name: TeX did not read $file"; status=1; }
+    grep -q "(\./$file" "$log.joined" || { echo "FAIL $name: TeX did not read $file"; status=1; }
   done
   [ "$books" -gt 0 ] || { echo "FAIL $name: no book files"; status=1; }
   [ -s "$work/$name/bible.dvi" ] || { echo "FAIL $name: no bible.dvi"; status=1; }
