@@ -25,35 +25,6 @@ class BibleWorksWriter : public ImportFileWriter {
     state.LineText.clear();
   }
 
-  void HandleToken(ConversionState& state) override {
-    switch (state.TokenKind) {
-      case tkWord:
-      case tkSpace:
-      case tkPunct:
-        AppendText(state);
-        break;
-      case tkBookTitleTag:
-        if (!HandleSharedTag(state)) TitleTag(state);
-        break;
-      case tkFormatTag:
-        if (!HandleSharedTag(state)) ParagraphTag(state);
-        break;
-      case tkFontTag:
-        HandleSharedTag(state);
-        break;
-      case tkSyncTag:
-        if (state.Printing && state.TokenText.size() > 3 && state.TokenText[2] == 'V') {
-          VerseMark(state);
-        }
-        break;
-      case tkEof:
-        Finish(state);
-        break;
-      default:
-        break;
-    }
-  }
-
   // The last line is ended even when its verse has no text, so that the file
   // never ends in a reference without a line end.
   void Finish(ConversionState& state) override {
@@ -72,7 +43,7 @@ class BibleWorksWriter : public ImportFileWriter {
     referenceWritten_ = false;
   }
 
-  void TitleTag(ConversionState& state) {
+  void TitleTag(ConversionState& state) override {
     const std::string& tag = state.TokenText;
     if (tag == "<Tt>") {
       state.Skipping = false;  // all books go to the one file
@@ -84,7 +55,7 @@ class BibleWorksWriter : public ImportFileWriter {
     }
   }
 
-  void ParagraphTag(ConversionState& state) {
+  void ParagraphTag(ConversionState& state) override {
     if (!state.Printing || state.Skipping) return;
     std::string& line = state.LineText;
     if (state.TokenText == "<CM>") {
@@ -103,7 +74,7 @@ class BibleWorksWriter : public ImportFileWriter {
     referenceWritten_ = false;
   }
 
-  void VerseMark(ConversionState& state) {
+  void VerseMark(ConversionState& state) override {
     const TReadMST& r = state.Reader;
     CompleteLine(state);
     // The reference goes out at once; the verse's text follows at the next

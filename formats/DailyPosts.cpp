@@ -137,16 +137,7 @@ class DailyPostWriter : public FormatWriter {
         }
         break;
       case tkFormatTag:
-        if (tag == "<CM>") {
-          FlushPostLine(state);
-          if (state.Prose) {
-            if (state.OutFileOpen) OutFile.WriteLine("");
-            state.LineText.assign(3, ' ');
-          }
-        } else if (tag == "<CL>") {
-          FlushPostLine(state);
-          state.LineText.assign(3, ' ');
-        }
+        HandleParagraphTag(state, FlushPostLine);
         break;
       default:
         break;

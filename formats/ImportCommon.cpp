@@ -16,6 +16,33 @@ void ImportFileWriter::AppendText(ConversionState& state) {
   AppendToken(InPsalmHeading ? PsalmHeading : state.LineText, state.TokenText);
 }
 
+void ImportFileWriter::HandleToken(ConversionState& state) {
+  switch (state.TokenKind) {
+    case tkWord:
+    case tkSpace:
+    case tkPunct:
+      AppendText(state);
+      break;
+    case tkBookTitleTag:
+      if (!HandleSharedTag(state)) TitleTag(state);
+      break;
+    case tkFormatTag:
+      if (!HandleSharedTag(state)) ParagraphTag(state);
+      break;
+    case tkFontTag:
+      HandleSharedTag(state);
+      break;
+    case tkSyncTag:
+      if (state.Printing && state.TokenText.size() > 3 && state.TokenText[2] == 'V') VerseMark(state);
+      break;
+    case tkEof:
+      Finish(state);
+      break;
+    default:
+      break;
+  }
+}
+
 bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
   switch (state.TokenKind) {

@@ -14,7 +14,18 @@ class ImportFileWriter : public FormatWriter {
  public:
   bool WantsAscii() const override { return true; }
 
+  // The token rows both formats share; the rest goes to the hooks below, and
+  // the end of input to Finish.
+  void HandleToken(ConversionState& state) override;
+
  protected:
+  // A title tag that the shared rows did not take.
+  virtual void TitleTag(ConversionState& state) = 0;
+  // A paragraph or line tag ("<CM>", "<CL>", ...) that the shared rows did not take.
+  virtual void ParagraphTag(ConversionState& state) = 0;
+  // A verse mark while the part is printed.
+  virtual void VerseMark(ConversionState& state) = 0;
+
   // Both formats start with no psalm title pending.
   void ResetPsalmHeading();
 

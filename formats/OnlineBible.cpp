@@ -51,42 +51,17 @@ class OnlineBibleWriter : public ImportFileWriter {
     state.LineText.clear();
   }
 
-  void HandleToken(ConversionState& state) override {
-    switch (state.TokenKind) {
-      case tkWord:
-      case tkSpace:
-      case tkPunct:
-        AppendText(state);
-        break;
-      case tkBookTitleTag:
-        if (!HandleSharedTag(state)) TitleTag(state);
-        break;
-      case tkFormatTag:
-        if (!HandleSharedTag(state) && state.Printing && !state.Skipping &&
-            (state.TokenText == "<CM>" || state.TokenText == "<CL>")) {
-          state.LineText += ' ';
-        }
-        break;
-      case tkFontTag:
-        HandleSharedTag(state);
-        break;
-      case tkSyncTag:
-        if (state.Printing && state.TokenText.size() > 3 && state.TokenText[2] == 'V') {
-          VerseMark(state);
-        }
-        break;
-      case tkEof:
-        FinishImportFile(state);
-        break;
-      default:
-        break;
-    }
-  }
-
   void Finish(ConversionState& state) override { FinishImportFile(state); }
 
  private:
-  void TitleTag(ConversionState& state) {
+  // Paragraph and line ends of printed text are blanks in the verse line.
+  void ParagraphTag(ConversionState& state) override {
+    if (state.Printing && !state.Skipping && (state.TokenText == "<CM>" || state.TokenText == "<CL>")) {
+      state.LineText += ' ';
+    }
+  }
+
+  void TitleTag(ConversionState& state) override {
     const std::string& tag = state.TokenText;
     if (tag == "<Tt>") {
       state.Skipping = false;
@@ -128,7 +103,7 @@ class OnlineBibleWriter : public ImportFileWriter {
     OutFile.WriteLine(state.LineText);
   }
 
-  void VerseMark(ConversionState& state) {
+  void VerseMark(ConversionState& state) override {
     const TReadMST& r = state.Reader;
     std::string& line = state.LineText;
     if (r.BookNumber == kRomans && r.ChapterNumber == 14 && r.VerseNumber > 23) {

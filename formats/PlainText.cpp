@@ -74,16 +74,7 @@ class PlainTextWriter : public FormatWriter {
         }
         break;
       case tkFormatTag:
-        if (tag == "<CM>") {
-          FlushLine(state);
-          if (state.Prose) {
-            if (state.OutFileOpen) OutFile.WriteLine("");
-            state.LineText.assign(3, ' ');
-          }
-        } else if (tag == "<CL>") {
-          FlushLine(state);
-          state.LineText.assign(3, ' ');
-        }
+        HandleParagraphTag(state, FlushLine);
         break;
       default:
         break;

@@ -127,4 +127,18 @@ bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
   }
 }
 
+void HandleParagraphTag(ConversionState& state, FlushStep flush) {
+  const std::string& tag = state.TokenText;
+  if (tag == "<CM>") {
+    flush(state);
+    if (state.Prose) {
+      if (state.OutFileOpen) OutFile.WriteLine("");
+      state.LineText.assign(3, ' ');
+    }
+  } else if (tag == "<CL>") {
+    flush(state);
+    state.LineText.assign(3, ' ');
+  }
+}
+
 }  // namespace mst

@@ -14,6 +14,11 @@ using WrapStep = void (*)(ConversionState&);
 // Handles the current token if it is one of the shared rows; false otherwise.
 bool HandleSharedTextToken(ConversionState& state, WrapStep wrap);
 
+// "<CM>" and "<CL>" outside a footnote: the format's flush, then (for a prose
+// paragraph) an empty line, and the next line's indent.
+using FlushStep = void (*)(ConversionState&);
+void HandleParagraphTag(ConversionState& state, FlushStep flush);
+
 // True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
 // writers act on them only with at least 4 characters.
 inline bool IsSyncMark(const std::string& text, char which) {

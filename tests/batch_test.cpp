@@ -8,7 +8,6 @@
 #include "conversion/Batch.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Globals.h"
-#include "formats/Formats.h"
 
 namespace mst::test {
 namespace {
@@ -30,9 +29,6 @@ class BatchWindow : public MemoryWindow {
 class BatchFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (int format : {0, 1, 2, 4, 5, 7}) {
-      if (!MakeFormatWriter(format)) GTEST_SKIP() << "format " << format << " is not in the tree yet";
-    }
     ASSERT_NE(::getcwd(previous_, sizeof previous_), nullptr);
     ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
     for (const char* edition : {"zrv", "qpt"}) {
@@ -44,11 +40,7 @@ class BatchFixture : public ::testing::Test {
                      "<H4>Draft<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n");
     }
   }
-  void TearDown() override {
-    if (previous_[0] != '\0') {
-      ASSERT_EQ(::chdir(previous_), 0);
-    }
-  }
+  void TearDown() override { ASSERT_EQ(::chdir(previous_), 0); }
 
   TempDir dir_;
   char previous_[4096] = {};
