@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
@@ -14,17 +17,65 @@ namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
-bool IsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
+// What a byte does in the tokeniser: it starts a word (an ASCII letter), it
+// continues one (a letter or the hyphen), it is a blank, or it opens a tag.
+enum : unsigned char { kStartsWord = 1, kContinuesWord = 2, kBlank = 4, kOpensTag = 8 };
 
-// Bytes that continue a word: ASCII letters and the hyphen.
-struct WordCharTable {
-  bool continues[256] = {};
-  constexpr WordCharTable() {
-    for (int c = 'A'; c <= 'Z'; ++c) continues[c] = continues[c + ('a' - 'A')] = true;
-    continues[static_cast<int>('-')] = true;
+struct ByteClassTable {
+  unsigned char of[256] = {};
+  constexpr ByteClassTable() {
+    for (int c = 'A'; c <= 'Z'; ++c) {
+      of[c] = of[c + ('a' - 'A')] = kStartsWord | kContinuesWord;
+    }
+    of[static_cast<int>('-')] = kContinuesWord;
+    of[static_cast<int>(' ')] = of[static_cast<int>('\t')] = kBlank;
+    of[static_cast<int>('<')] = kOpensTag;
   }
 };
-constexpr WordCharTable kWordChars;
+constexpr ByteClassTable kByteClass;
+
+// The kind of the token that a byte starts, tkEof for "<" (a tag).
+struct PlainKindTable {
+  TTokenKind of[256] = {};
+  constexpr PlainKindTable() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = (kByteClass.of[c] & kStartsWord) ? tkWord : (kByteClass.of[c] & kBlank) ? tkSpace : tkPunct;
+    }
+    of[static_cast<int>('<')] = tkEof;
+  }
+};
+constexpr PlainKindTable kPlainKind;
+
+constexpr std::string_view kLineEndBlank = " ";
+
+// Number of bytes from p on that continue a word (ASCII letters and hyphens).
+// The bytes up to limit may be read; the byte before limit continues no word
+// (it is the string's terminating NUL), so the scan stops there at the latest.
+inline std::size_t WordRun(const char* p, const char* limit) {
+  const char* const begin = p;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time: most words end in the first block, so the loop
+  // rarely runs twice and its exit is easy to predict.
+  const __m128i lower = _mm_set1_epi8(0x20);
+  const __m128i beforeA = _mm_set1_epi8('a' - 1);
+  const __m128i afterZ = _mm_set1_epi8('z' + 1);
+  const __m128i hyphen = _mm_set1_epi8('-');
+  while (limit - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // Bytes of 0x80 and above compare as negative, so they are no letters.
+    const __m128i folded = _mm_or_si128(bytes, lower);
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, beforeA), _mm_cmplt_epi8(folded, afterZ));
+    const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, hyphen));
+    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFu;
+    if (stops != 0) return static_cast<std::size_t>(p - begin) + static_cast<std::size_t>(__builtin_ctz(stops));
+    p += 16;
+  }
+#else
+  (void)limit;
+#endif
+  while (kByteClass.of[static_cast<unsigned char>(*p)] & kContinuesWord) ++p;
+  return static_cast<std::size_t>(p - begin);
+}
 
 }  // namespace
 
@@ -123,7 +174,9 @@ bool TReadMST::OpenSource(const std::string& path) {
     }
     struct stat info {};
     if (::stat(openPath.c_str(), &info) == 0) SourceDate = info.st_mtime;
-    SourceFile.ReadLine(Line);
+    LineNumber = 0;
+    TokenStart = 0;
+    ReadNextLine();
     LinePos = 1;
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
@@ -135,7 +188,7 @@ bool TReadMST::OpenSource(const std::string& path) {
     HeaderSelector = 0;
     UpdateCapturing();
     TTokenKind kind = tkEof;
-    std::string text;
+    std::string_view text;
     do {
       ReadToken(kind, text);
     } while (kind != tkEof && !(kind == tkHeaderTag && text.size() > 2 && text[2] == '0'));
@@ -154,57 +207,97 @@ void TReadMST::CloseSource() {
   }
 }
 
+void TReadMST::ReadNextLine() {
+  SourceFile.ReadLine(Line);
+  ++LineNumber;
+}
+
 void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
-  text.clear();
-  if (LinePos == 0) {
-    if (IsOpen && !SourceFile.AtEnd()) {
-      SourceFile.ReadLine(Line);
-      LinePos = 1;
-    } else {
-      kind = tkEof;
+  std::string_view view;
+  ReadToken(kind, view);
+  text.assign(view.data(), view.size());
+}
+
+void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
+  // The usual token: a word, a blank or a punctuation mark inside the line,
+  // while nothing captures text. LinePos 0 (a new line is due) gives a start
+  // past every line, so it takes the other way too.
+  const std::size_t start = LinePos - 1;
+  if (start < Line.size() && !capturing_) {
+    const unsigned char first = static_cast<unsigned char>(Line[start]);
+    const TTokenKind plainKind = kPlainKind.of[first];
+    if (plainKind != tkEof) {
+      // A word ends at its first byte that continues no word; any other token
+      // is its one byte.
+      const char* line = Line.data();
+      std::size_t end = start + 1;
+      if (plainKind == tkWord) end += WordRun(line + end, line + Line.size() + 1);
+      text = std::string_view(line + start, end - start);
+      kind = plainKind;
+      TokenStart = start;
+      LinePos = end + 1;
+      NoLineEndSpace = false;
       return;
     }
   }
-  if (LinePos > Line.size()) {
+  ReadOtherToken(kind, text);
+}
+
+void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
+  if (LinePos == 0) {
+    if (IsOpen && !SourceFile.AtEnd()) {
+      ReadNextLine();
+      LinePos = 1;
+    } else {
+      kind = tkEof;
+      text = {};
+      return;
+    }
+  }
+  const std::size_t start = LinePos - 1;
+  const std::size_t size = Line.size();
+  TokenStart = start;
+  if (start >= size) {
+    // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
+      text = {};
     } else {
-      text.push_back(' ');
+      text = kLineEndBlank;
     }
     LinePos = 0;
     if (capturing_) Capture(text);
     return;
   }
-  const std::size_t start = LinePos - 1;
-  const char first = Line[start];
+  const char* line = Line.data();
+  const unsigned char first = static_cast<unsigned char>(line[start]);
   NoLineEndSpace = false;
   if (first == '<') {
-    std::size_t close = Line.find('>', start + 1);
-    std::size_t end = close == std::string::npos ? Line.size() : close;
-    text.append(Line.data() + start, end - start);
-    text.push_back('>');
-    LinePos = (close == std::string::npos ? Line.size() : close + 1) + 1;
+    const void* close = std::memchr(line + start + 1, '>', size - start - 1);
+    if (close != nullptr) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(close) - (line + start)) + 1;
+      text = std::string_view(line + start, length);
+      LinePos = start + length + 1;
+    } else {
+      // Closed by the line's end: ">" is added.
+      unclosedTag_.assign(line + start, size - start);
+      unclosedTag_.push_back('>');
+      text = unclosedTag_;
+      LinePos = size + 1;
+    }
     HandleTag(kind, text);
     return;
   }
-  if (IsLetter(first)) {
-    std::size_t end = start + 1;
-    const char* line = Line.data();
-    const std::size_t size = Line.size();
-    while (end < size && kWordChars.continues[static_cast<unsigned char>(line[end])]) ++end;
-    text.append(line + start, end - start);
-    LinePos = end + 1;
-    kind = tkWord;
-  } else {
-    text.push_back(first);
-    LinePos = start + 2;
-    kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
-  }
+  kind = kPlainKind.of[first];
+  std::size_t end = start + 1;
+  if (kind == tkWord) end += WordRun(line + end, line + size + 1);
+  text = std::string_view(line + start, end - start);
+  LinePos = end + 1;
   if (capturing_) Capture(text);
 }
 
-void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
+void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
   const char second = tag.size() > 1 ? tag[1] : 0;
   const char third = tag.size() > 2 ? tag[2] : 0;
   switch (second) {
@@ -268,8 +361,8 @@ void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
   UpdateCapturing();
 }
 
-void TReadMST::BookMark(const std::string& tag) {
-  BookName.assign(tag, 3, tag.size() - 4);
+void TReadMST::BookMark(std::string_view tag) {
+  BookName.assign(tag.data() + 3, tag.size() - 4);
   PrevBookNumber = BookNumber;
   if (!BookName.empty()) {
     BookNumber = BookLookup(BookName);
@@ -281,10 +374,10 @@ void TReadMST::BookMark(const std::string& tag) {
   ShortTitle = Title;
 }
 
-void TReadMST::NumberMark(const std::string& tag, bool chapter) {
+void TReadMST::NumberMark(std::string_view tag, bool chapter) {
   std::string& text = chapter ? ChapterStr : VerseStr;
   std::uint8_t& number = chapter ? ChapterNumber : VerseNumber;
-  text.assign(tag, 3, tag.size() - 4);
+  text.assign(tag.data() + 3, tag.size() - 4);
   if (text.empty()) {
     ++number;  // wraps from 255 to 0
     text = std::to_string(number);
@@ -304,7 +397,7 @@ void TReadMST::NumberMark(const std::string& tag, bool chapter) {
   }
 }
 
-void TReadMST::Capture(const std::string& text) {
+void TReadMST::Capture(std::string_view text) {
   std::string* field = nullptr;
   const char* separator = nullptr;
   switch (HeaderSelector) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "source/BookTables.h"
@@ -45,7 +46,10 @@ class TReadMST {
   explicit TReadMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenSource(const std::string& path);
-  // The token's kind and text; text is overwritten (its buffer is reused).
+  // The token's kind and text. The text is a view into Line (or into the
+  // reader's own storage), valid until the next ReadToken or CloseSource.
+  void ReadToken(TTokenKind& kind, std::string_view& text);
+  // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
 
@@ -69,16 +73,24 @@ class TReadMST {
   BookNumberT PrevBookNumber = 0;
   std::uint8_t ChapterNumber = 0;
   std::uint8_t VerseNumber = 0;
+  // Number of the line in Line: lines count from 1 (0 before the first).
+  std::size_t LineNumber = 0;
+  // Where the last token began in Line, 0-based (tkEof leaves it as it was).
+  std::size_t TokenStart = 0;
 
  private:
-  void HandleTag(TTokenKind& kind, const std::string& tag);
-  void BookMark(const std::string& tag);
-  void NumberMark(const std::string& tag, bool chapter);
-  void Capture(const std::string& text);
+  void ReadNextLine();
+  void ReadOtherToken(TTokenKind& kind, std::string_view& text);
+  void HandleTag(TTokenKind& kind, std::string_view tag);
+  void BookMark(std::string_view tag);
+  void NumberMark(std::string_view tag, bool chapter);
+  void Capture(std::string_view text);
   // Whether a header field or a title block takes the text (rare after the
   // header); kept in one flag because every token asks.
   void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
   bool capturing_ = false;
+  // A tag that the line's end closes: its ">" is not in Line.
+  std::string unclosedTag_;
 
   MessageSink& messages_;
 };

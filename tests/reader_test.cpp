@@ -84,6 +84,76 @@ TEST_F(ReaderFixture, CutsLinesIntoTokens) {
   }
 }
 
+TEST_F(ReaderFixture, WordsOfAnyLengthEndAtTheirFirstByteThatIsNoLetterOrHyphen) {
+  // Words are scanned in blocks: every length, at every place of a block, with
+  // every kind of byte after it (bytes next to the letters' ranges, bytes above
+  // 127 whose low bits look like letters, a tag, NUL, the line's end).
+  const std::string followers[] = {" ", ".", "@", "[", "`", "{", "\x7F", "\xC1", "\xE1", "\x80",
+                                   std::string(1, '\0'), "<FI>", ""};
+  for (std::size_t length = 1; length <= 40; ++length) {
+    std::string word;
+    for (std::size_t i = 0; i < length; ++i) word += i % 7 == 3 ? '-' : static_cast<char>((i % 2 ? 'a' : 'A') + i % 26);
+    for (const std::string& after : followers) {
+      for (std::size_t lead = 0; lead < 3; ++lead) {
+        const std::string before(lead, ' ');
+        ASSERT_TRUE(Open("<H000>" + before + word + after + "\nz"));
+        Tokens tokens = ReadAll();
+        Tokens expected(lead, "7: ");
+        expected.push_back("6:" + word);
+        if (after.size() > 1) {
+          expected.push_back("11:" + after);
+        } else if (!after.empty()) {
+          expected.push_back((after == " " ? "7:" : "10:") + after);
+        }
+        for (const char* rest : {"7: ", "6:z", "7: ", "1:"}) expected.push_back(rest);
+        ASSERT_EQ(tokens, expected) << "length " << length << ", lead " << lead << ", byte after "
+                                    << (after.empty() ? -1 : static_cast<unsigned char>(after[0]));
+      }
+    }
+  }
+}
+
+TEST_F(ReaderFixture, ViewsGiveTheSameTokensAsCopiesAndKnowTheirPlace) {
+  const std::string body = "<SBGenesis><TT>The Book<Tt>\n<SC1><SV1>In the be-ginning, \x93God\x94<CM>\n"
+                           "<H1>late header <RF>a note<Rf>\t<SV>x<Hx";
+  ASSERT_TRUE(Open("<H1>Name\n<H000>" + body));
+  TReadMST copies(messages_);
+  ASSERT_TRUE(copies.OpenSource(dir_ / "s.mst"));
+  TTokenKind kind = tkEof, copiedKind = tkEof;
+  std::string_view text;
+  std::string copied;
+  std::vector<std::pair<std::size_t, std::size_t>> places;
+  do {
+    reader_.ReadToken(kind, text);
+    copies.ReadToken(copiedKind, copied);
+    ASSERT_EQ(kind, copiedKind);
+    ASSERT_EQ(text, copied);
+    if (kind != tkEof) {
+      places.emplace_back(reader_.LineNumber, reader_.TokenStart);
+      // A token's text is where it starts in the line, except the line's end
+      // and the tag that the line's end closes.
+      if (reader_.TokenStart < reader_.Line.size() && text != "<Hx>") {
+        EXPECT_EQ(reader_.Line.compare(reader_.TokenStart, text.size(), text), 0) << text;
+      }
+    }
+  } while (kind != tkEof);
+  EXPECT_EQ(reader_.Header1, copies.Header1);
+  // Header text is taken until the next header, title, book or end tag.
+  EXPECT_EQ(reader_.Header1, "Name late header a note\tx");
+  EXPECT_EQ(reader_.Title, "The Book");
+  // The text begins after "<H000>" on line 2: "<SBGenesis>", "<TT>", "The",
+  // " ", "Book", "<Tt>", the line's end; then "<SC1>" opens line 3. The last
+  // token is the end of line 4.
+  using Place = std::pair<std::size_t, std::size_t>;
+  ASSERT_GE(places.size(), 8u);
+  EXPECT_EQ(places[0], Place(2, 6));
+  EXPECT_EQ(places[1], Place(2, 17));
+  EXPECT_EQ(places[4], Place(2, 25));
+  EXPECT_EQ(places[6], Place(2, 33));
+  EXPECT_EQ(places[7], Place(3, 0));
+  EXPECT_EQ(places.back(), Place(4, body.size() - body.rfind('\n') - 1));
+}
+
 TEST_F(ReaderFixture, EndOfInputRepeatsAndEmptyFileOpens) {
   ASSERT_TRUE(Open(""));
   EXPECT_EQ(ReadAll(), (Tokens{"1:"}));
