@@ -4,9 +4,6 @@
 
 #include <cerrno>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
@@ -17,65 +14,7 @@ namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
-// What a byte does in the tokeniser: it starts a word (an ASCII letter), it
-// continues one (a letter or the hyphen), it is a blank, or it opens a tag.
-enum : unsigned char { kStartsWord = 1, kContinuesWord = 2, kBlank = 4, kOpensTag = 8 };
-
-struct ByteClassTable {
-  unsigned char of[256] = {};
-  constexpr ByteClassTable() {
-    for (int c = 'A'; c <= 'Z'; ++c) {
-      of[c] = of[c + ('a' - 'A')] = kStartsWord | kContinuesWord;
-    }
-    of[static_cast<int>('-')] = kContinuesWord;
-    of[static_cast<int>(' ')] = of[static_cast<int>('\t')] = kBlank;
-    of[static_cast<int>('<')] = kOpensTag;
-  }
-};
-constexpr ByteClassTable kByteClass;
-
-// The kind of the token that a byte starts, tkEof for "<" (a tag).
-struct PlainKindTable {
-  TTokenKind of[256] = {};
-  constexpr PlainKindTable() {
-    for (int c = 0; c < 256; ++c) {
-      of[c] = (kByteClass.of[c] & kStartsWord) ? tkWord : (kByteClass.of[c] & kBlank) ? tkSpace : tkPunct;
-    }
-    of[static_cast<int>('<')] = tkEof;
-  }
-};
-constexpr PlainKindTable kPlainKind;
-
 constexpr std::string_view kLineEndBlank = " ";
-
-// Number of bytes from p on that continue a word (ASCII letters and hyphens).
-// The bytes up to limit may be read; the byte before limit continues no word
-// (it is the string's terminating NUL), so the scan stops there at the latest.
-inline std::size_t WordRun(const char* p, const char* limit) {
-  const char* const begin = p;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time: most words end in the first block, so the loop
-  // rarely runs twice and its exit is easy to predict.
-  const __m128i lower = _mm_set1_epi8(0x20);
-  const __m128i beforeA = _mm_set1_epi8('a' - 1);
-  const __m128i afterZ = _mm_set1_epi8('z' + 1);
-  const __m128i hyphen = _mm_set1_epi8('-');
-  while (limit - p >= 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // Bytes of 0x80 and above compare as negative, so they are no letters.
-    const __m128i folded = _mm_or_si128(bytes, lower);
-    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, beforeA), _mm_cmplt_epi8(folded, afterZ));
-    const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, hyphen));
-    const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFFu;
-    if (stops != 0) return static_cast<std::size_t>(p - begin) + static_cast<std::size_t>(__builtin_ctz(stops));
-    p += 16;
-  }
-#else
-  (void)limit;
-#endif
-  while (kByteClass.of[static_cast<unsigned char>(*p)] & kContinuesWord) ++p;
-  return static_cast<std::size_t>(p - begin);
-}
 
 }  // namespace
 
@@ -218,31 +157,6 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   text.assign(view.data(), view.size());
 }
 
-void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
-  // The usual token: a word, a blank or a punctuation mark inside the line,
-  // while nothing captures text. LinePos 0 (a new line is due) gives a start
-  // past every line, so it takes the other way too.
-  const std::size_t start = LinePos - 1;
-  if (start < Line.size() && !capturing_) {
-    const unsigned char first = static_cast<unsigned char>(Line[start]);
-    const TTokenKind plainKind = kPlainKind.of[first];
-    if (plainKind != tkEof) {
-      // A word ends at its first byte that continues no word; any other token
-      // is its one byte.
-      const char* line = Line.data();
-      std::size_t end = start + 1;
-      if (plainKind == tkWord) end += WordRun(line + end, line + Line.size() + 1);
-      text = std::string_view(line + start, end - start);
-      kind = plainKind;
-      TokenStart = start;
-      LinePos = end + 1;
-      NoLineEndSpace = false;
-      return;
-    }
-  }
-  ReadOtherToken(kind, text);
-}
-
 void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
@@ -289,9 +203,9 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
     HandleTag(kind, text);
     return;
   }
-  kind = kPlainKind.of[first];
+  kind = reading::kPlainKind.of[first];
   std::size_t end = start + 1;
-  if (kind == tkWord) end += WordRun(line + end, line + size + 1);
+  if (kind == tkWord) end += reading::WordRun(line, size, end);
   text = std::string_view(line + start, end - start);
   LinePos = end + 1;
   if (capturing_) Capture(text);

@@ -6,6 +6,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
@@ -38,6 +41,72 @@ class SourceLineReader {
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
 };
+
+// The tokeniser's tables and its word scan, here for the reader's inline path.
+namespace reading {
+
+// What a byte does: it starts a word (an ASCII letter), it continues one (a
+// letter or the hyphen), it is a blank, or it opens a tag.
+enum : unsigned char { kStartsWord = 1, kContinuesWord = 2, kBlank = 4, kOpensTag = 8 };
+
+struct ByteClassTable {
+  unsigned char of[256] = {};
+  constexpr ByteClassTable() {
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + ('a' - 'A')] = kStartsWord | kContinuesWord;
+    of[static_cast<int>('-')] = kContinuesWord;
+    of[static_cast<int>(' ')] = of[static_cast<int>('\t')] = kBlank;
+    of[static_cast<int>('<')] = kOpensTag;
+  }
+};
+inline constexpr ByteClassTable kByteClass;
+
+// The kind of the token that a byte starts; tkEof for "<", which opens a tag.
+struct PlainKindTable {
+  TTokenKind of[256] = {};
+  constexpr PlainKindTable() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = (kByteClass.of[c] & kStartsWord) ? tkWord : (kByteClass.of[c] & kBlank) ? tkSpace : tkPunct;
+    }
+    of[static_cast<int>('<')] = tkEof;
+  }
+};
+inline constexpr PlainKindTable kPlainKind;
+
+// Number of bytes of line (of the given size) from position from on that
+// continue a word. The scan may read the string's terminating NUL, which
+// continues no word, so it stops there at the latest.
+inline std::size_t WordRun(const char* line, std::size_t size, std::size_t from) {
+  const char* p = line + from;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; near the line's end the block is the line's last
+  // sixteen bytes, shifted, so no byte outside the string is read. Most words
+  // end in the first block, so the loop's exit is easy to predict.
+  const char* const limit = line + size + 1;  // one past the NUL
+  if (size + 1 >= 16) {
+    for (;;) {
+      const char* block = limit - p >= 16 ? p : limit - 16;
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
+      // Bytes of 0x80 and above compare as negative, so they are no letters.
+      const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                           _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+      const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+      const unsigned words = static_cast<unsigned>(_mm_movemask_epi8(word)) >> (p - block);
+      const unsigned stops = ~words & 0xFFFFu;
+      if (stops != 0) {
+        return static_cast<std::size_t>(p - (line + from)) + static_cast<std::size_t>(__builtin_ctz(stops));
+      }
+      p += 16;
+    }
+  }
+#else
+  (void)size;
+#endif
+  while (kByteClass.of[static_cast<unsigned char>(*p)] & kContinuesWord) ++p;
+  return static_cast<std::size_t>(p - (line + from));
+}
+
+}  // namespace reading
 
 // Turns one Marked Scripture Text file into tokens and keeps the book, chapter
 // and verse, the titles and the header fields for the writers and the status display.
@@ -94,6 +163,30 @@ class TReadMST {
 
   MessageSink& messages_;
 };
+
+inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
+  // The usual token: a word, a blank or a punctuation mark inside the line,
+  // while nothing captures text. LinePos 0 (a new line is due) gives a start
+  // past every line, so it takes the other way too.
+  const std::size_t start = LinePos - 1;
+  if (start < Line.size() && !capturing_) {
+    const char* line = Line.data();
+    const TTokenKind plainKind = reading::kPlainKind.of[static_cast<unsigned char>(line[start])];
+    if (plainKind != tkEof) {
+      // A word ends at its first byte that continues no word; any other token
+      // is its one byte.
+      std::size_t end = start + 1;
+      if (plainKind == tkWord) end += reading::WordRun(line, Line.size(), end);
+      text = std::string_view(line + start, end - start);
+      kind = plainKind;
+      TokenStart = start;
+      LinePos = end + 1;
+      NoLineEndSpace = false;
+      return;
+    }
+  }
+  ReadOtherToken(kind, text);
+}
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.
 bool ParseMarkNumber(const std::string& text, int& value);
