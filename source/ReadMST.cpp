@@ -4,11 +4,51 @@
 
 #include <cerrno>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
 
 namespace mst {
+
+namespace reading {
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the sixteen at p is a letter or a hyphen.
+inline unsigned WordBytesOf16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Bytes of 0x80 and above compare as negative, so they are no letters.
+  const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+  const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+  return static_cast<unsigned>(_mm_movemask_epi8(word));
+}
+#endif
+
+void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
+  const std::size_t words = size / 64 + 1;
+  for (std::size_t w = 0; w < words; ++w) bits[w] = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; the last bytes of the line as the end of its last
+  // sixteen, so that nothing outside the line is read.
+  for (; i + 16 <= size; i += 16) bits[i / 64] |= std::uint64_t{WordBytesOf16(line + i)} << (i % 64);
+  if (i < size && size >= 16) {
+    const unsigned rest = WordBytesOf16(line + size - 16) >> (16 - (size - i));
+    bits[i / 64] |= std::uint64_t{rest} << (i % 64);
+    i = size;
+  }
+#endif
+  for (; i < size; ++i) {
+    const bool continues = kByteClass.of[static_cast<unsigned char>(line[i])] & kContinuesWord;
+    bits[i / 64] |= std::uint64_t{continues} << (i % 64);
+  }
+}
+
+}  // namespace reading
 
 namespace {
 
@@ -149,6 +189,8 @@ void TReadMST::CloseSource() {
 void TReadMST::ReadNextLine() {
   SourceFile.ReadLine(Line);
   ++LineNumber;
+  wordBits_.resize(Line.size() / 64 + 1);
+  reading::MarkWordBytes(Line.data(), Line.size(), wordBits_.data());
 }
 
 void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
@@ -205,7 +247,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   }
   kind = reading::kPlainKind.of[first];
   std::size_t end = start + 1;
-  if (kind == tkWord) end += reading::WordRun(line, size, end);
+  if (kind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
   text = std::string_view(line + start, end - start);
   LinePos = end + 1;
   if (capturing_) Capture(text);

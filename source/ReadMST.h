@@ -6,9 +6,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
@@ -72,38 +69,23 @@ struct PlainKindTable {
 };
 inline constexpr PlainKindTable kPlainKind;
 
-// Number of bytes of line (of the given size) from position from on that
-// continue a word. The scan may read the string's terminating NUL, which
-// continues no word, so it stops there at the latest.
-inline std::size_t WordRun(const char* line, std::size_t size, std::size_t from) {
-  const char* p = line + from;
-#if defined(__SSE2__)
-  // Sixteen bytes at a time; near the line's end the block is the line's last
-  // sixteen bytes, shifted, so no byte outside the string is read. Most words
-  // end in the first block, so the loop's exit is easy to predict.
-  const char* const limit = line + size + 1;  // one past the NUL
-  if (size + 1 >= 16) {
-    for (;;) {
-      const char* block = limit - p >= 16 ? p : limit - 16;
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block));
-      // Bytes of 0x80 and above compare as negative, so they are no letters.
-      const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
-      const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
-                                           _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
-      const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
-      const unsigned words = static_cast<unsigned>(_mm_movemask_epi8(word)) >> (p - block);
-      const unsigned stops = ~words & 0xFFFFu;
-      if (stops != 0) {
-        return static_cast<std::size_t>(p - (line + from)) + static_cast<std::size_t>(__builtin_ctz(stops));
-      }
-      p += 16;
-    }
+// Bit i of word i / 64 set: byte i of line continues a word (a letter or a
+// hyphen). Covers the line, its terminating NUL (never set) and the rest of
+// the last word (never set); bits holds (size + 64) / 64 words.
+void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits);
+
+// Position of the first byte from position from on (from at most the line's
+// size) that continues no word, by the bits of MarkWordBytes. Each step reads
+// one word of bits, so the end of a word costs a load and a bit scan, not a
+// loop over its bytes.
+inline std::size_t WordEnd(const std::uint64_t* bits, std::size_t from) {
+  std::size_t index = from >> 6;
+  std::uint64_t stops = ~bits[index] >> (from & 63);
+  if (stops != 0) return from + static_cast<std::size_t>(__builtin_ctzll(stops));
+  // The word runs into the next 64 bytes; the NUL after the line stops it.
+  while ((stops = ~bits[++index]) == 0) {
   }
-#else
-  (void)size;
-#endif
-  while (kByteClass.of[static_cast<unsigned char>(*p)] & kContinuesWord) ++p;
-  return static_cast<std::size_t>(p - (line + from));
+  return index * 64 + static_cast<std::size_t>(__builtin_ctzll(stops));
 }
 
 }  // namespace reading
@@ -160,6 +142,9 @@ class TReadMST {
   bool capturing_ = false;
   // A tag that the line's end closes: its ">" is not in Line.
   std::string unclosedTag_;
+  // Which bytes of Line continue a word (reading::MarkWordBytes), made when
+  // the line is read.
+  std::vector<std::uint64_t> wordBits_;
 
   MessageSink& messages_;
 };
@@ -176,7 +161,7 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
       // A word ends at its first byte that continues no word; any other token
       // is its one byte.
       std::size_t end = start + 1;
-      if (plainKind == tkWord) end += reading::WordRun(line, Line.size(), end);
+      if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
       text = std::string_view(line + start, end - start);
       kind = plainKind;
       TokenStart = start;

@@ -85,16 +85,17 @@ TEST_F(ReaderFixture, CutsLinesIntoTokens) {
 }
 
 TEST_F(ReaderFixture, WordsOfAnyLengthEndAtTheirFirstByteThatIsNoLetterOrHyphen) {
-  // Words are scanned in blocks: every length, at every place of a block, with
-  // every kind of byte after it (bytes next to the letters' ranges, bytes above
-  // 127 whose low bits look like letters, a tag, NUL, the line's end).
+  // Words are found in blocks of bytes: every length up to past a block of 64,
+  // starting at and around the blocks' edges, with every kind of byte after it
+  // (bytes next to the letters' ranges, bytes above 127 whose low bits look
+  // like letters, a tag, NUL, the line's end).
   const std::string followers[] = {" ", ".", "@", "[", "`", "{", "\x7F", "\xC1", "\xE1", "\x80",
                                    std::string(1, '\0'), "<FI>", ""};
-  for (std::size_t length = 1; length <= 40; ++length) {
+  for (std::size_t length = 1; length <= 70; ++length) {
     std::string word;
     for (std::size_t i = 0; i < length; ++i) word += i % 7 == 3 ? '-' : static_cast<char>((i % 2 ? 'a' : 'A') + i % 26);
     for (const std::string& after : followers) {
-      for (std::size_t lead = 0; lead < 3; ++lead) {
+      for (std::size_t lead : {0, 1, 2, 15, 16, 17, 47, 62, 63, 64, 65, 127}) {
         const std::string before(lead, ' ');
         ASSERT_TRUE(Open("<H000>" + before + word + after + "\nz"));
         Tokens tokens = ReadAll();
