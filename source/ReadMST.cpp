@@ -196,7 +196,14 @@ void TReadMST::ReadNextLine() {
 void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   std::string_view view;
   ReadToken(kind, view);
-  text.assign(view.data(), view.size());
+  // clear and append cost less than assign, which must allow for overlap; a
+  // one-byte token (a blank, a punctuation mark) skips even the append.
+  text.clear();
+  if (view.size() == 1) {
+    text.push_back(view[0]);
+  } else {
+    text.append(view.data(), view.size());
+  }
 }
 
 void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
