@@ -109,13 +109,20 @@ printf 'cmark %s: %.1f MB/s, %.3f s, peak %.1f MB\n' "$(cmark --version | head -
 
 # The reader alone.
 if [ -x "$build/reader-bench" ]; then
+  # The first figure is the reader's own (token texts as views into its line),
+  # the second the same with every token copied into a string.
   rbest=""
+  cbest=""
   for ((i = 0; i < runs; i++)); do
-    secs=$("$build/reader-bench" bible.mst | sed -n 's/.* in \([0-9.]*\) s .*/\1/p')
+    "$build/reader-bench" bible.mst >reader.txt
+    secs=$(sed -n 's/.* in \([0-9.]*\) s .*/\1/p' reader.txt)
+    copy=$(sed -n 's/.*std::string: \([0-9.]*\) s .*/\1/p' reader.txt)
     if [ -z "$rbest" ] || lower "$secs" "$rbest"; then rbest=$secs; fi
+    if [ -z "$cbest" ] || lower "$copy" "$cbest"; then cbest=$copy; fi
   done
   readerRate=$(calc "$mb1 / $rbest")
-  printf 'reader: %.1f MB/s (tokenising alone, %.3f s)\n' "$readerRate" "$rbest"
+  printf 'reader: %.1f MB/s (tokenising alone, %.3f s); %.1f MB/s with every token copied into a string\n' \
+    "$readerRate" "$rbest" "$(calc "$mb1 / $cbest")"
   lower "$readerRate" 500 && failures+=("reader below 500 MB/s")
 else
   echo "reader: no $build/reader-bench"
