@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "source/BookTables.h"
@@ -45,9 +47,15 @@ class TReadMST {
   explicit TReadMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenSource(const std::string& path);
+  // The first steps of OpenSource: opens the file and reads its first line, but
+  // leaves the header part to ReadToken (the check reads every token once).
+  bool BeginSource(const std::string& path);
   // The token's kind and text; text is overwritten (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
+  // Where the last token stands; no place before the first token of the text
+  // (after OpenSource) and at the end of input.
+  SourcePlace Place() const;
 
   SourceLineReader SourceFile;
   std::string FileName;
@@ -69,8 +77,22 @@ class TReadMST {
   BookNumberT PrevBookNumber = 0;
   std::uint8_t ChapterNumber = 0;
   std::uint8_t VerseNumber = 0;
+  // Place of the last token: lines count from 1, columns are bytes from 1 as
+  // stored in the file. TokenColumn 0: no token in hand.
+  std::size_t LineNumber = 0;
+  std::size_t TokenColumn = 0;
+  // The header part ended with a "<H0...>" tag.
+  bool HeaderEnded = false;
+  // The file began with a UTF-8 byte-order mark: its lines are read as UTF-8
+  // and turned into code page 1252.
+  bool Utf8Source = false;
 
  private:
+  void ReadNextLine();
+  void DecodeUtf8Line();
+  void NoteHighByte(std::size_t start);
+  void WarnMissing();
+  void Warn(std::size_t column, const std::string& text);
   void HandleTag(TTokenKind& kind, const std::string& tag);
   void BookMark(const std::string& tag);
   void NumberMark(const std::string& tag, bool chapter);
@@ -79,11 +101,18 @@ class TReadMST {
   // header); kept in one flag because every token asks.
   void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
   bool capturing_ = false;
+  // File column of each byte of a decoded UTF-8 line (and one past its end);
+  // empty while the line's bytes are the file's.
+  std::vector<std::uint32_t> columns_;
+  // Characters of a decoded line that became "?", by position in Line, with their warning.
+  std::vector<std::pair<std::size_t, std::string>> missing_;
+  std::size_t nextMissing_ = 0;
+  bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
 
   MessageSink& messages_;
 };
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.
-bool ParseMarkNumber(const std::string& text, int& value);
+bool ParseMarkNumber(std::string_view text, int& value);
 
 }  // namespace mst
