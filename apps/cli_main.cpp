@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Check.h"
 #include "conversion/CommandLine.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Errors.h"
@@ -16,6 +17,7 @@ namespace {
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
     "       mstcnvt-cli quick\n"
+    "       mstcnvt-cli check SOURCE\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
     "  /T plain text, one file per book   /Q daily posts (the default)\n"
@@ -25,6 +27,9 @@ const char kUsage[] =
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
+    "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
+    "  A source named \"check\" is given as ./check.\n"
     "Settings are kept in the program's path with \".INI\".\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
 
@@ -39,6 +44,14 @@ std::string ExecutablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The check reads the source and nothing else: no settings are loaded or saved.
+  if (!args.empty() && args[0] == "check") {
+    if (args.size() != 2) {
+      std::fputs("Usage: mstcnvt-cli check SOURCE\n", stderr);
+      return 2;
+    }
+    return mst::RunCheckCommand(args[1], stdout, stderr);
+  }
   for (const std::string& arg : args) {
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
