@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "conversion/Check.h"
 #include "conversion/Globals.h"
 #include "conversion/StatusText.h"
 
@@ -24,7 +25,20 @@ ConsoleWindow::ConsoleWindow() : terminal_(::isatty(STDERR_FILENO) != 0) {}
 void ConsoleWindow::ShowMessage(const std::string& text) {
   ClearProgress();
   MemoryWindow::ShowMessage(text);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  // "SOURCE:LINE:COL: " before a message about the source, as compilers write it.
+  std::fprintf(stderr, "%s%s\n", PlacePrefix(MessagePlaces.back()).c_str(), text.c_str());
+}
+
+void ConsoleWindow::ReportWarning(const SourcePlace& place, const std::string& text) {
+  ClearProgress();
+  MemoryWindow::ReportWarning(place, text);
+  std::fprintf(stderr, "%s\n", Warnings.back().c_str());
+}
+
+void ConsoleWindow::EndWarnings(const std::string& summary) {
+  ClearProgress();
+  MemoryWindow::EndWarnings(summary);
+  std::fprintf(stderr, "%s\n", summary.c_str());
 }
 
 void ConsoleWindow::ProcessMessages() {

@@ -15,6 +15,10 @@ class ConsoleWindow : public MemoryWindow {
   void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void SetConvertEnabled(bool enabled) override;
+  void EndWarnings(const std::string& summary) override;
+
+ protected:
+  void ReportWarning(const SourcePlace& place, const std::string& text) override;
 
  private:
   void ClearProgress();

@@ -1,5 +1,6 @@
 #include "conversion/Driver.h"
 
+#include "conversion/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/Errors.h"
 #include "conversion/Globals.h"
@@ -20,7 +21,7 @@ bool HasHighByte(const std::string& text) {
 }
 
 // The one token loop: every format runs through it.
-void RunBranch(FormatWriter& writer, ConversionState& state) {
+void RunBranch(FormatWriter& writer, ConversionState& state, SourceChecker& checker) {
   ConverterWindow& window = state.Self;
   TReadMST& reader = state.Reader;
   window.SetStatusText(writer.StatusText());
@@ -30,6 +31,8 @@ void RunBranch(FormatWriter& writer, ConversionState& state) {
   do {
     window.ProcessMessages();
     reader.ReadToken(state.TokenKind, state.TokenText);
+    // The check's findings that change what is written are warned of as they come.
+    checker.Token(state.TokenKind, state.TokenText);
     // Words and blanks are plain ASCII by construction; only the rest can hold
     // code page 1252 characters for the filter.
     if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
@@ -57,11 +60,13 @@ void CloseLeftOpenFiles(ConversionState* state) {
 ConversionOutcome DoConversion(ConverterWindow& window) {
   window.SetConvertEnabled(false);
   KeepGoing = true;
+  window.ResetWarnings();
   ConversionOutcome outcome = ConversionOutcome::Completed;
   std::unique_ptr<ConversionState> state;
+  const std::string source = Trim(window.SourceName());
   try {
     Reader = std::make_unique<TReadMST>(window);
-    const std::string source = Trim(window.SourceName());
+    window.SetPlaceReader(Reader.get());
     if (!Reader->OpenSource(source)) {
       window.ShowMessage("Cannot open source file: " + source);
       Reader.reset();
@@ -74,12 +79,15 @@ ConversionOutcome DoConversion(ConverterWindow& window) {
       } else {
         std::unique_ptr<FormatWriter> writer = MakeFormatWriter(index);
         if (!writer) throw RangeError("destination format " + std::to_string(index) + " is not available");
-        RunBranch(*writer, *state);
+        SourceChecker checker(*Reader, SourceChecker::Mode::Conversion,
+                              [&window](const Finding& finding) { window.ShowWarning(finding.Place, finding.Text); });
+        RunBranch(*writer, *state, checker);
       }
       if (!KeepGoing) outcome = ConversionOutcome::Cancelled;
       WriteTrailer(*state);
       Reader->CloseSource();
       state.reset();
+      window.SetPlaceReader(nullptr);
       Reader.reset();
     }
   } catch (const std::exception& error) {
@@ -87,6 +95,8 @@ ConversionOutcome DoConversion(ConverterWindow& window) {
     window.ShowMessage(std::string("Error! ") + error.what());
     outcome = ConversionOutcome::Failed;
   }
+  window.SetPlaceReader(nullptr);
+  if (window.WarningCount() > 0) window.EndWarnings(WarningsSummary(window.WarningCount(), source));
   window.SetConvertEnabled(true);
   return outcome;
 }

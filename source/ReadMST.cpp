@@ -378,6 +378,7 @@ void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
     case 'H':
       kind = tkHeaderTag;
       HeaderSelector = third;
+      if (third == '0') HeaderEnded = true;
       break;
     case 'J':
       kind = tkJustifyTag;

@@ -64,7 +64,9 @@ TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
       {"missing destination folder", "src.mst none/x.mst /M", 1,
        "Error! none/x.mst: cannot create: No such file or directory\n"},
       {"unknown switch, conversion still runs", "src.mst y.mst /M /Z", 0,
-       "Unrecognized command line option: /Z\n"},
+       "Unrecognized command line option: /Z\n"
+       "src.mst:2:1: warning: no book mark (\"<SB...>\") in the text\n"
+       "1 warning: run mstcnvt-cli check src.mst\n"},
       {"too few arguments", "src.mst y.mst", 2, ""},
   };
   for (const Case& c : cases) {
@@ -84,7 +86,8 @@ TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
   ::mkdir((dir_ / "mstcnvt-cli.INI").c_str(), 0755);  // a folder where the settings file goes
   CliRun run = Run("src.mst y.mst /M");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err.rfind("Cannot save the settings: ", 0), 0u) << run.err;
+  // The source has no book, so the conversion's warning comes first.
+  EXPECT_NE(run.err.find("\nCannot save the settings: "), std::string::npos) << run.err;
   EXPECT_TRUE(FileExists(dir_ / "y.mst"));
 }
 
