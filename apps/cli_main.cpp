@@ -15,7 +15,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
-    "       mstcnvt-cli quick\n"
+    "       mstcnvt-cli quick [--jobs N]\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
     "  /T plain text, one file per book   /Q daily posts (the default)\n"
@@ -24,7 +24,8 @@ const char kUsage[] =
     "  /S BibleWorks source                /X TeX\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
-    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+    "  with --jobs N up to N of its twelve steps run side by side.\n"
     "Settings are kept in the program's path with \".INI\".\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
 
