@@ -28,7 +28,8 @@ bool IsSwitch(const std::string& arg) {
 }
 
 // "quick --jobs N" (or "--jobs=N"): how many batch steps may run side by side.
-// Anything else after "quick" is reported, and the batch runs one step at a time.
+// Other arguments after "quick" are ignored, as they always were; a bad count
+// is reported, and the batch runs one step at a time.
 int BatchJobs(ConverterWindow& window, const std::vector<std::string>& args) {
   int jobs = 1;
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -38,7 +39,6 @@ int BatchJobs(ConverterWindow& window, const std::vector<std::string>& args) {
     } else if (args[i].rfind("--jobs=", 0) == 0) {
       value = args[i].substr(7);
     } else {
-      window.ShowMessage("Unrecognized command line option: " + args[i]);
       continue;
     }
     const bool digits = !value.empty() && value.size() <= 3 &&
