@@ -16,7 +16,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
-    "       mstcnvt-cli quick\n"
+    "       mstcnvt-cli quick [--jobs N]\n"
     "       mstcnvt-cli check SOURCE\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
@@ -26,7 +26,8 @@ const char kUsage[] =
     "  /S BibleWorks source                /X TeX\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
-    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+    "  with --jobs N up to N of its twelve steps run side by side.\n"
     "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
     "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
     "  A source named \"check\" is given as ./check.\n"

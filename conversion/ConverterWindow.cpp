@@ -1,9 +1,14 @@
 #include "conversion/ConverterWindow.h"
 
 #include "conversion/Check.h"
+#include "conversion/Conversion.h"
 #include "source/ReadMST.h"
 
 namespace mst {
+
+ConverterWindow::ConverterWindow() : conversion_(std::make_unique<Conversion>(*this)) {}
+
+ConverterWindow::~ConverterWindow() = default;
 
 int ClampFormatIndex(int index) {
   if (index < 0) return -1;
@@ -12,6 +17,7 @@ int ClampFormatIndex(int index) {
 }
 
 SourcePlace ConverterWindow::CurrentPlace() const {
+  if (replayPlace_ != nullptr) return *replayPlace_;
   return placeReader_ != nullptr ? placeReader_->Place() : SourcePlace{};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,19 @@ class TReadMST;
 // What the driver, the command line and the batch mode see of "the window":
 // the five values, the status text, the Convert action, message processing and
 // message boxes. The desktop window and the console program implement it.
+class Conversion;
+
 class ConverterWindow : public MessageSink {
  public:
+  ConverterWindow();
+  ~ConverterWindow() override;
+  ConverterWindow(const ConverterWindow&) = delete;
+  ConverterWindow& operator=(const ConverterWindow&) = delete;
+
+  // This window's conversions: their reader, files and cancel flag.
+  Conversion& Converter() { return *conversion_; }
+  const Conversion& Converter() const { return *conversion_; }
+
   virtual std::string SourceName() const = 0;   // SourceEdit
   virtual std::string DestName() const = 0;     // DestEdit
   virtual int FormatIndex() const = 0;          // FormatRadioGroup, -1 for none
@@ -37,6 +49,13 @@ class ConverterWindow : public MessageSink {
   void SetPlaceReader(const TReadMST* reader) { placeReader_ = reader; }
   // The place of the token being converted; unknown outside the token loop.
   SourcePlace CurrentPlace() const;
+  // Shows a message that arose elsewhere (a batch step on another thread) with its place.
+  void ShowMessageAt(const SourcePlace& place, const std::string& text) {
+    const SourcePlace* previous = replayPlace_;
+    replayPlace_ = &place;
+    ShowMessage(text);
+    replayPlace_ = previous;
+  }
 
   // A warning about the source during a conversion: counted, then reported.
   void ShowWarning(const SourcePlace& place, const std::string& text) final {
@@ -52,7 +71,9 @@ class ConverterWindow : public MessageSink {
   virtual void ReportWarning(const SourcePlace& place, const std::string& text) = 0;
 
  private:
+  std::unique_ptr<Conversion> conversion_;
   const TReadMST* placeReader_ = nullptr;
+  const SourcePlace* replayPlace_ = nullptr;
   int warningCount_ = 0;
 };
 

@@ -29,7 +29,7 @@
 #include "conversion/Check.h"
 #include "conversion/CommandLine.h"
 #include "conversion/Errors.h"
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 #include "conversion/Paths.h"
 #include "conversion/Settings.h"
 #include "conversion/StatusText.h"
@@ -316,11 +316,11 @@ void TMSTConverterMainForm::FormClose() {
 void TMSTConverterMainForm::GoBitBtnClick() {
   // Enter reaches here too; a conversion never starts inside another.
   if (!GoBitBtn->isEnabled()) return;
-  KeepGoing = true;
+  Converter().SetKeepGoing();
   DoConversion();
 }
 
-void TMSTConverterMainForm::CancelBitBtnClick() { KeepGoing = false; }
+void TMSTConverterMainForm::CancelBitBtnClick() { Converter().Cancel(); }
 
 void TMSTConverterMainForm::CloseBitBtnClick() { close(); }
 
@@ -338,11 +338,12 @@ void TMSTConverterMainForm::CheckBtnClick() {
 }
 
 void TMSTConverterMainForm::Timer1Timer() {
-  if (!Reader) {
+  const TReadMST* reader = Converter().Reader();
+  if (reader == nullptr) {
     VerseLabel->clear();
     return;
   }
-  const StatusCaptions captions = ComposeStatus(*Reader);
+  const StatusCaptions captions = ComposeStatus(*reader);
   SetCaption(VerseLabel, captions.VerseLabel);
   SetCaption(WdLabel, captions.WdLabel);
   SetCaption(Label5, captions.Label5);
@@ -398,7 +399,7 @@ void TMSTConverterMainForm::closeEvent(QCloseEvent* event) {
   if (runDepth_ > 0) {
     // Exit during a conversion: cancel it; the window closes once the files
     // are finished and "seal.txt" is written.
-    KeepGoing = false;
+    Converter().Cancel();
     closeAfterRun_ = true;
     event->ignore();
     return;
