@@ -280,13 +280,15 @@ void SourceChecker::NumberMark(const std::string& text, bool chapter) {
   auto ref = [&](int number) {
     return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
   };
+  // The mark it is compared with: "chapter 2", "1:2".
+  const std::string lastRef = last < 0 ? std::string() : (chapter ? "chapter " : "") + ref(last);
   if (last >= 0 && value == last) {
     Add(Severity::Error,
         std::string(what) + " " + ref(value) + " given twice (first at line " + std::to_string(lastLine) + ")",
         true);
   } else if (last >= 0 && value < last) {
     Add(Severity::Error,
-        std::string(what) + " " + ref(value) + " goes back after " + ref(last) + " (line " +
+        std::string(what) + " " + ref(value) + " goes back after " + lastRef + " (line " +
             std::to_string(lastLine) + ")",
         true);
   } else {
