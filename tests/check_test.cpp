@@ -10,6 +10,8 @@
 #include "TestSupport.h"
 #include "conversion/Check.h"
 #include "formats/Formats.h"
+#include "source/MarkupDoc.h"
+#include "source/TagTable.h"
 
 namespace mst::test {
 namespace {
@@ -162,6 +164,34 @@ TEST(Check, SamplesAndAWholeGeneratedBibleHaveNoErrors) {
   const CheckResult bible = CheckSource(dir / "bible.mst");
   ASSERT_TRUE(bible.Readable);
   EXPECT_EQ(bible.Errors + bible.Warnings, 0) << (bible.Findings.empty() ? "" : FindingLine(bible.Findings[0]));
+}
+
+TEST(MarkupReference, DocsPageIsWrittenFromTheTagTable) {
+  ExpectSameText(MarkupReference(), ReadFileBytes(std::string(MST_SOURCE_DIR) + "/docs/markup.md"),
+                 "docs/markup.md (write it again: build/markup_doc > docs/markup.md)");
+}
+
+TEST(MarkupReference, EveryTagOfTheTableIsFoundAndEveryPairIsWhole) {
+  for (std::size_t i = 0; i < kTagCount; ++i) {
+    const TagInfo& info = kTagTable[i];
+    const std::string tag = info.Match == TagMatch::Prefix ? std::string(info.Tag) + "1>" : info.Tag;
+    EXPECT_EQ(FindTag(tag), &info) << tag;
+    if (info.Opener != nullptr) {
+      const TagInfo* opener = FindTag(info.Opener);
+      ASSERT_NE(opener, nullptr) << tag;
+      EXPECT_NE(opener->Closer, nullptr) << tag << " closes a tag that opens nothing";
+    }
+    // The tag kind is the reader's, by the second character.
+    const char second = info.Tag[1];
+    const TTokenKind kind = second == 'B' || second == 'T' ? tkBookTitleTag
+                            : second == 'F'                 ? tkFontTag
+                            : second == 'H'                 ? tkHeaderTag
+                            : second == 'J'                 ? tkJustifyTag
+                            : second == 'S'                 ? tkSyncTag
+                            : second == 'Z'                 ? tkEndTag
+                                                            : tkFormatTag;
+    EXPECT_EQ(info.Kind, kind) << tag;
+  }
 }
 
 // Strips the temporary folder from the warning lines of a conversion.
