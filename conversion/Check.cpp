@@ -98,6 +98,8 @@ void SourceChecker::Tag(const std::string& text) {
                 false);
         }
       }
+    } else if (info == nullptr && text[1] == 'H' && !unclosed) {
+      Add(Severity::Error, "unknown tag " + Quoted(text), true);
     } else if (droppedInHeader_++ == 0) {
       droppedTag_ = Quoted(text);
       droppedLine_ = reader_.LineNumber;
