@@ -252,15 +252,15 @@ void SourceChecker::NumberMark(const std::string& text, bool chapter) {
     Add(Severity::Error, std::string(what) + " mark before any book mark", false);
     return;
   }
-  const std::string book = reader_.BookName.empty() ? BookText(reader_.BookNumber) : reader_.BookName;
+  auto book = [this] { return reader_.BookName.empty() ? BookText(reader_.BookNumber) : reader_.BookName; };
   if (!chapter && !chapterInBook_ && !chapterWarned_) {
     chapterWarned_ = true;
-    Add(Severity::Error, "verse mark before the first chapter mark of " + book, false);
+    Add(Severity::Error, "verse mark before the first chapter mark of " + book(), false);
   }
   if (!chapter && !titleEnded_ && !titleWarned_) {
     titleWarned_ = true;
     Add(Severity::Error,
-        "verse mark before the end of the title of " + book +
+        "verse mark before the end of the title of " + book() +
             " (\"<Tt>\"): several formats drop the text before it",
         false);
   }
@@ -278,31 +278,33 @@ void SourceChecker::NumberMark(const std::string& text, bool chapter) {
   }
   int& last = chapter ? chapter_ : verse_;
   std::size_t& lastLine = chapter ? chapterLine_ : verseLine_;
-  // "3:5" for a verse, "3" for a chapter.
-  auto ref = [&](int number) {
-    return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
-  };
-  // The mark it is compared with: "chapter 2", "1:2".
-  const std::string lastRef = last < 0 ? std::string() : (chapter ? "chapter " : "") + ref(last);
-  if (last >= 0 && value == last) {
-    Add(Severity::Error,
-        std::string(what) + " " + ref(value) + " given twice (first at line " + std::to_string(lastLine) + ")",
-        true);
-  } else if (last >= 0 && value < last) {
-    Add(Severity::Error,
-        std::string(what) + " " + ref(value) + " goes back after " + lastRef + " (line " +
-            std::to_string(lastLine) + ")",
-        true);
-  } else {
-    const int expected = last < 0 ? 1 : last + 1;
-    if (value > expected) {
-      const std::string skipped = value - 1 == expected
-                                      ? ref(expected)
-                                      : ref(expected) + " to " + ref(value - 1);
-      Add(Severity::Warning,
-          std::string(what) + " " + ref(value) + " skips " + (chapter ? (value - 1 == expected ? "chapter " : "chapters ") : "") + skipped,
-          false);
+  const int expected = last < 0 ? 1 : last + 1;
+  // Texts are made only for a finding: this runs at every verse.
+  if (value < expected && last >= 0) {
+    // "3:5" for a verse, "3" for a chapter.
+    auto ref = [&](int number) {
+      return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
+    };
+    if (value == last) {
+      Add(Severity::Error,
+          std::string(what) + " " + ref(value) + " given twice (first at line " + std::to_string(lastLine) + ")",
+          true);
+    } else {
+      Add(Severity::Error,
+          std::string(what) + " " + ref(value) + " goes back after " + (chapter ? "chapter " : "") + ref(last) +
+              " (line " + std::to_string(lastLine) + ")",
+          true);
     }
+  } else if (value > expected) {
+    auto ref = [&](int number) {
+      return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
+    };
+    const bool one = value - 1 == expected;
+    const std::string skipped = one ? ref(expected) : ref(expected) + " to " + ref(value - 1);
+    Add(Severity::Warning,
+        std::string(what) + " " + ref(value) + " skips " + (chapter ? (one ? "chapter " : "chapters ") : "") +
+            skipped,
+        false);
   }
   last = value;
   lastLine = reader_.LineNumber;

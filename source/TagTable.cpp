@@ -90,7 +90,7 @@ const TagInfo kTagTable[] = {
      {nullptr, nullptr, nullptr, kCopied, nullptr, "left out", "left out", nullptr}},
     {"<Tt>", X, tkBookTitleTag, nullptr, NoScope, NoRule, "<TT>", Strict, Body,
      "end of the book title; the book's file or page starts here",
-     {"starts the book file with the title", "title line", "starts the book file", kCopied,
+     {"starts the book file with the title", nullptr, "starts the book file", kCopied,
       "starts the page", "starts the book file", "title ends", "starts the book file"}},
     {"<TN>", X, tkBookTitleTag, "<Tn>", Sync, Strict, nullptr, NoRule, Body,
      "short title of the book, for running heads",
