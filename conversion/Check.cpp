@@ -51,25 +51,14 @@ std::string WarningsSummary(int warnings, const std::string& source) {
 
 SourceChecker::SourceChecker(const TReadMST& reader, Mode mode, Report report)
     : reader_(reader), mode_(mode), report_(std::move(report)), inHeader_(mode == Mode::Check),
-      open_(kTagCount) {
+      open_(kTagCount), openerRow_(kTagCount, -1) {
+  for (std::size_t row = 0; row < kTagCount; ++row) {
+    if (kTagTable[row].Opener != nullptr) openerRow_[row] = static_cast<short>(RowOf(*FindTag(kTagTable[row].Opener)));
+  }
   // A conversion starts after the header part; without its end nothing is converted.
   if (mode_ == Mode::Conversion && !reader_.HeaderEnded) {
     AddAt(1, 1, Severity::Error,
           "no end of the header part (\"<H000>\"): the whole file is read as the header", true);
-  }
-}
-
-void SourceChecker::Token(TTokenKind kind, const std::string& text) {
-  switch (kind) {
-    case tkWord:
-    case tkSpace:
-    case tkPunct:
-      return;
-    case tkEof:
-      End();
-      return;
-    default:
-      Tag(text);
   }
 }
 
@@ -103,7 +92,7 @@ void SourceChecker::Tag(const std::string& text) {
     } else if (droppedInHeader_++ == 0) {
       droppedTag_ = Quoted(text);
       droppedLine_ = reader_.LineNumber;
-      droppedColumn_ = reader_.TokenColumn;
+      droppedColumn_ = reader_.TokenColumn();
     }
     return;
   }
@@ -140,11 +129,11 @@ void SourceChecker::Tag(const std::string& text) {
   }
 
   if (info->Opener != nullptr) {
-    const TagInfo* opener = FindTag(info->Opener);
-    OpenSpan& span = open_[RowOf(*opener)];
+    OpenSpan& span = open_[static_cast<std::size_t>(openerRow_[RowOf(*info)])];
     if (span.Line != 0) {
       span.Line = 0;
       --openCount_;
+      if (kTagTable[openerRow_[RowOf(*info)]].Scope == SpanScope::SyncMark) --openSync_;
     } else if (info->CloseRule != PairRule::None) {
       Add(info->CloseRule == PairRule::Strict ? Severity::Error : Severity::Warning,
           "closing tag " + Quoted(text) + " without an open " + Quoted(info->Opener), false);
@@ -157,9 +146,10 @@ void SourceChecker::Tag(const std::string& text) {
           Quoted(text) + " opened again, open since line " + std::to_string(span.Line), false);
     } else {
       ++openCount_;
+      if (info->Scope == SpanScope::SyncMark) ++openSync_;
     }
     span.Line = reader_.LineNumber;
-    span.Column = reader_.TokenColumn;
+    span.Column = reader_.TokenColumn();
   }
 }
 
@@ -185,14 +175,13 @@ void SourceChecker::SyncMark(const std::string& text) {
 // Reports the spans that must be closed at this point: at a sync mark those of
 // sync-mark scope, at a book mark those of both scopes, at the end all.
 void SourceChecker::CloseSpans(SpanScope scope, const char* where) {
-  if (openCount_ == 0) return;
+  // At every verse mark: most often nothing of that scope is open.
+  if (openCount_ == 0 || (scope == SpanScope::SyncMark && openSync_ == 0)) return;
   for (std::size_t row = 0; row < kTagCount; ++row) {
     OpenSpan& span = open_[row];
     if (span.Line == 0) continue;
     const TagInfo& info = kTagTable[row];
-    const bool due = info.Scope == SpanScope::SyncMark || scope == SpanScope::BookMark ||
-                     (scope == SpanScope::None && info.Scope != SpanScope::None);
-    if (!due) continue;
+    if (info.Scope != SpanScope::SyncMark && scope != SpanScope::BookMark) continue;
     const bool strict = info.SpanRule == PairRule::Strict;
     AddAt(span.Line, span.Column, strict ? Severity::Error : Severity::Warning,
           Quoted(info.Tag) + " opened here is not closed (" + Quoted(info.Closer) + ") before " + where +
@@ -200,6 +189,7 @@ void SourceChecker::CloseSpans(SpanScope scope, const char* where) {
           strict);
     span.Line = 0;
     --openCount_;
+    if (info.Scope == SpanScope::SyncMark) --openSync_;
   }
 }
 
@@ -333,14 +323,14 @@ void SourceChecker::End() {
             strict);
       span.Line = 0;
     }
-    openCount_ = 0;
+    openCount_ = openSync_ = 0;
   }
   if (!anyBook_) AddAt(line, 1, Severity::Error, "no book mark (\"<SB...>\") in the text", true);
   if (!endTag_) AddAt(line, 1, Severity::Error, "no end tag \"<ZZ>\"", false);
 }
 
 void SourceChecker::Add(Severity level, const std::string& text, bool changesOutput) {
-  AddAt(reader_.LineNumber, reader_.TokenColumn, level, text, changesOutput);
+  AddAt(reader_.LineNumber, reader_.TokenColumn(), level, text, changesOutput);
 }
 
 void SourceChecker::AddAt(std::size_t line, std::size_t column, Severity level, const std::string& text,

@@ -40,7 +40,16 @@ class SourceChecker {
   SourceChecker(const TReadMST& reader, Mode mode, Report report);
 
   // After each ReadToken, with its kind and text; tkEof ends the check.
-  void Token(TTokenKind kind, const std::string& text);
+  // Words, blanks and punctuation are nothing to it (the reader warns of UTF-8).
+  void Token(TTokenKind kind, const std::string& text) {
+    constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
+    if ((1u << kind) & kText) return;
+    if (kind == tkEof) {
+      End();
+    } else {
+      Tag(text);
+    }
+  }
 
  private:
   struct OpenSpan {
@@ -85,7 +94,9 @@ class SourceChecker {
   int verse_ = -1;  // last verse number of the chapter; -1: none yet
   std::size_t verseLine_ = 0;
   std::vector<OpenSpan> open_;  // by row of the tag table
+  std::vector<short> openerRow_;  // closing tags: the row of the tag they close; -1 otherwise
   int openCount_ = 0;
+  int openSync_ = 0;  // of them, spans that end at the next sync mark
 };
 
 struct CheckResult {

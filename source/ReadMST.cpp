@@ -155,7 +155,8 @@ bool TReadMST::BeginSource(const std::string& path) {
   NoLineEndSpace = false;
   BookNumber = PrevBookNumber = ChapterNumber = VerseNumber = 0;
   FileName = path;
-  LineNumber = TokenColumn = 0;
+  LineNumber = tokenStart_ = 0;
+  pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
   columns_.clear();
   missing_.clear();
@@ -208,16 +209,16 @@ bool TReadMST::OpenSource(const std::string& path) {
     IsOpen = false;
     return false;
   }
-  TokenColumn = 0;  // no token of the text is in hand yet
+  tokenStart_ = 0;  // no token of the text is in hand yet
   return true;
 }
 
 SourcePlace TReadMST::Place() const {
   SourcePlace place;
-  if (TokenColumn == 0) return place;
+  if (tokenStart_ == 0) return place;
   place.File = FileName;
   place.Line = LineNumber;
-  place.Column = TokenColumn;
+  place.Column = TokenColumn();
   return place;
 }
 
@@ -234,6 +235,7 @@ void TReadMST::DecodeUtf8Line() {
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
+  pendingMissing_ = false;
   std::size_t i = 0;
   while (i < Line.size() && static_cast<unsigned char>(Line[i]) < 0x80) ++i;
   if (i == Line.size()) return;  // plain ASCII: bytes and columns are the file's
@@ -266,6 +268,7 @@ void TReadMST::DecodeUtf8Line() {
   }
   columns_.push_back(static_cast<std::uint32_t>(Line.size() + 1));
   Line.swap(decoded);
+  pendingMissing_ = !missing_.empty();
 }
 
 // A byte of 0xC2 or more in a source read as code page 1252: if it starts a
@@ -302,13 +305,13 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
       LinePos = 1;
     } else {
       kind = tkEof;
-      TokenColumn = 0;
+      tokenStart_ = 0;
       return;
     }
   }
   if (LinePos > Line.size()) {
     kind = tkSpace;
-    TokenColumn = columns_.empty() ? LinePos : columns_.back();
+    tokenStart_ = LinePos;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
     } else {
@@ -320,7 +323,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
   const std::size_t start = LinePos - 1;
   const char first = Line[start];
-  TokenColumn = columns_.empty() ? LinePos : columns_[start];
+  tokenStart_ = LinePos;
   NoLineEndSpace = false;
   if (first == '<') {
     std::size_t close = Line.find('>', start + 1);
@@ -328,7 +331,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     text.append(Line.data() + start, end - start);
     text.push_back('>');
     LinePos = (close == std::string::npos ? Line.size() : close + 1) + 1;
-    if (nextMissing_ < missing_.size()) WarnMissing();
+    if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
     HandleTag(kind, text);
     return;
   }
@@ -344,8 +347,10 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     text.push_back(first);
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
-    if (static_cast<unsigned char>(first) >= 0xC2 && !utf8Noted_ && !Utf8Source) NoteHighByte(start);
-    if (nextMissing_ < missing_.size()) WarnMissing();
+    if (__builtin_expect(static_cast<unsigned char>(first) >= 0xC2 && !utf8Noted_ && !Utf8Source, 0)) {
+      NoteHighByte(start);
+    }
+    if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
   }
   if (capturing_) Capture(text);
 }
@@ -357,6 +362,7 @@ void TReadMST::WarnMissing() {
     Warn(columns_[at], missing_[nextMissing_].second);
     ++nextMissing_;
   }
+  pendingMissing_ = nextMissing_ < missing_.size();
 }
 
 void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {

@@ -78,9 +78,11 @@ class TReadMST {
   std::uint8_t ChapterNumber = 0;
   std::uint8_t VerseNumber = 0;
   // Place of the last token: lines count from 1, columns are bytes from 1 as
-  // stored in the file. TokenColumn 0: no token in hand.
+  // stored in the file. TokenColumn() 0: no token in hand.
   std::size_t LineNumber = 0;
-  std::size_t TokenColumn = 0;
+  std::size_t TokenColumn() const {
+    return tokenStart_ == 0 || columns_.empty() ? tokenStart_ : columns_[tokenStart_ - 1];
+  }
   // The header part ended with a "<H0...>" tag.
   bool HeaderEnded = false;
   // The file began with a UTF-8 byte-order mark: its lines are read as UTF-8
@@ -88,10 +90,11 @@ class TReadMST {
   bool Utf8Source = false;
 
  private:
-  void ReadNextLine();
-  void DecodeUtf8Line();
-  void NoteHighByte(std::size_t start);
-  void WarnMissing();
+  __attribute__((noinline)) void ReadNextLine();
+  // Rare paths of the token loop, kept out of ReadToken's way.
+  __attribute__((noinline, cold)) void DecodeUtf8Line();
+  __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
+  __attribute__((noinline, cold)) void WarnMissing();
   void Warn(std::size_t column, const std::string& text);
   void HandleTag(TTokenKind& kind, const std::string& tag);
   void BookMark(const std::string& tag);
@@ -107,6 +110,10 @@ class TReadMST {
   // Characters of a decoded line that became "?", by position in Line, with their warning.
   std::vector<std::pair<std::size_t, std::string>> missing_;
   std::size_t nextMissing_ = 0;
+  bool pendingMissing_ = false;  // missing_ holds characters not yet warned of
+  // 1-based position in Line where the last token starts (one past the end for
+  // the line end); 0: no token in hand. The column is made from it on demand.
+  std::size_t tokenStart_ = 0;
   bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
 
   MessageSink& messages_;

@@ -204,9 +204,11 @@ const std::size_t kTagCount = sizeof kTagTable / sizeof kTagTable[0];
 
 namespace {
 
-// Rows by the two characters after "<": every tag of the list is told apart by them.
+// Rows by the two characters after "<": every tag of the list is told apart by
+// them. Built when the program starts (the table is constant before that).
 struct TagIndex {
   short Row[128][128];
+  unsigned char Length[256];  // of each row's Tag
   TagIndex() {
     for (auto& line : Row) {
       for (short& cell : line) cell = -1;
@@ -214,19 +216,20 @@ struct TagIndex {
     for (std::size_t i = 0; i < kTagCount; ++i) {
       const char* tag = kTagTable[i].Tag;
       Row[static_cast<unsigned char>(tag[1])][static_cast<unsigned char>(tag[2])] = static_cast<short>(i);
+      Length[i] = static_cast<unsigned char>(std::strlen(tag));
     }
   }
 };
 
-const TagIndex& Index() {
-  static const TagIndex index;
-  return index;
-}
+const TagIndex kIndex;
 
-bool Matches(const TagInfo& info, std::string_view tag) {
-  const std::size_t length = std::strlen(info.Tag);
-  if (info.Match == TagMatch::Prefix) return tag.size() > length && tag.compare(0, length, info.Tag) == 0;
-  return tag == info.Tag;
+bool Matches(std::size_t row, std::string_view tag) {
+  const TagInfo& info = kTagTable[row];
+  const std::size_t length = kIndex.Length[row];
+  if (info.Match == TagMatch::Prefix) {
+    return tag.size() > length && std::memcmp(tag.data(), info.Tag, length) == 0;
+  }
+  return tag.size() == length && std::memcmp(tag.data(), info.Tag, length) == 0;
 }
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -238,8 +241,8 @@ const TagInfo* FindTag(std::string_view tag) {
   const unsigned char second = static_cast<unsigned char>(tag[1]);
   const unsigned char third = static_cast<unsigned char>(tag[2]);
   if (second >= 128 || third >= 128) return nullptr;
-  const short row = Index().Row[second][third];
-  if (row < 0 || !Matches(kTagTable[row], tag)) return nullptr;
+  const short row = kIndex.Row[second][third];
+  if (row < 0 || !Matches(static_cast<std::size_t>(row), tag)) return nullptr;
   return &kTagTable[row];
 }
 

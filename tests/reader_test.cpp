@@ -220,7 +220,7 @@ TEST_F(ReaderFixture, EveryTokenKnowsItsLineAndByteColumn) {
   std::string text;
   do {
     reader_.ReadToken(kind, text);
-    places.push_back(text + "@" + std::to_string(reader_.LineNumber) + ":" + std::to_string(reader_.TokenColumn));
+    places.push_back(text + "@" + std::to_string(reader_.LineNumber) + ":" + std::to_string(reader_.TokenColumn()));
   } while (kind != tkEof);
   EXPECT_EQ(places, (std::vector<std::string>{" @1:7", "ab@2:1", " @2:3", "<CM>@2:4", "@2:8", "\x93@3:1", "x@3:2", " @3:3",
                                               " @4:1", "last@5:1", " @5:5", "@5:0"}));
