@@ -87,10 +87,6 @@ void StartNewTestamentPost(ConversionState& state, PostCounters& posts) {
   WriteHeading(state, ", Chapter ");
 }
 
-bool WritesIntoPost(const std::string& tag) {
-  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
-}
-
 class DailyPostWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting ASCII postings"; }
@@ -109,7 +105,7 @@ class DailyPostWriter : public FormatWriter {
     // A part that is not printed (the Apocrypha left out) opens no post, so the
     // last printed post is still open: its paragraph, line and note marks must
     // not write empty lines, markers or note entries into that post.
-    if (!state.Printing && state.TokenKind == tkFormatTag && WritesIntoPost(state.TokenText)) return;
+    if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {

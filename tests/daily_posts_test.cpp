@@ -142,6 +142,8 @@ TEST(DailyPosts, LayoutRules) {
       {"a paragraph end inside a note is a line end of the note; the main line goes on",
        "<SV1>Text<RF>first<CM>second<Rf> goes on.<CM>",
        {"   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first", "second", ""}},
+      {"a line break inside a note is a line end of the note too", "<SV1>Text<RF>first<CL>second<Rf> goes on.<CM>",
+       {"   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first", "second", ""}},
       {"a flushed line keeps its trailing blanks; a wrapped one does not",
        "<SV1>" + std::string(60, 'a') + "   bbbbbbbbbb  <CL>x<CM>",
        {"   {1:1} " + std::string(60, 'a'), " bbbbbbbbbb  ", "   x", "", ""}},
