@@ -152,7 +152,7 @@ void TMSTConverterMainForm::BuildControls() {
                              QStyle::SP_CustomBase, 481, 64, 89, 23);
 
   // In the button row, left of Cancel, clear of the status labels and check boxes.
-  CheckBtn = MakeButton(this, "CheckBtn", "C&heck", QStyle::SP_FileDialogContentsView, 272, 304, 75, 25);
+  CheckBtn = MakeButton(this, "CheckBtn", "Chec&k", QStyle::SP_FileDialogContentsView, 272, 304, 75, 25);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

@@ -206,7 +206,7 @@ class MainFormTest : public QObject {
     QCOMPARE(form.DestBrowseBtn->geometry(), QRect(481, 64, 89, 23));
     // Check sits in the row of Convert, left of Cancel, and overlaps no control.
     QCOMPARE(form.CheckBtn->geometry(), QRect(272, 304, 75, 25));
-    QCOMPARE(form.CheckBtn->text(), QString("C&heck"));
+    QCOMPARE(form.CheckBtn->text(), QString("Chec&k"));
     for (QWidget* other : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
       if (other != form.CheckBtn && other->isWidgetType() && !other->isWindow()) {
         QVERIFY2(!other->geometry().intersects(form.CheckBtn->geometry()), qPrintable(other->objectName()));
