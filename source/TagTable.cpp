@@ -23,35 +23,49 @@ constexpr TagPlace Head = TagPlace::Header;
 constexpr TagPlace Body = TagPlace::Body;
 
 // Header tags: each collects the text after it into a field, up to the next
-// tag of the families B, H, T or Z.
-#define MST_HEADER(tag, meaning, use)                                                     \
-  {tag, X, tkHeaderTag, nullptr, NoScope, NoRule, nullptr, NoRule, Head, meaning,         \
-   {use, use, use, "copied", use, use, use, use}}
+// tag of the families B, H, T or Z. The window's status display shows most of them.
+#define MST_HEADER(tag, meaning, ...)                                              \
+  {tag, X, tkHeaderTag, nullptr, NoScope, NoRule, nullptr, NoRule, Head, meaning, \
+   {__VA_ARGS__}}
 
-const char kHeaderOnly[] = "status display only";
 const char kCopied[] = "copied";
+const char kSeal[] = "\"seal.txt\"";
 
 }  // namespace
 
 const TagInfo kTagTable[] = {
-    MST_HEADER("<H1>", "name of the translation", "status display; subject of the posts"),
-    MST_HEADER("<H2>", "identifier of the translation", "status display; links of the HTML pages"),
-    MST_HEADER("<H3>", "a line about the translation", kHeaderOnly),
-    MST_HEADER("<H4>", "draft notice", "end of every plain-text file and of \"seal.txt\""),
-    MST_HEADER("<HA>", "header field A", "not used"),
-    MST_HEADER("<HC>", "header field C", kHeaderOnly),
-    MST_HEADER("<HE>", "header field E", kHeaderOnly),
-    MST_HEADER("<HL>", "header field L", "not used"),
-    MST_HEADER("<HO>", "joined header text, each piece followed by \". \"", kHeaderOnly),
-    MST_HEADER("<HP>", "header field P", kHeaderOnly),
-    MST_HEADER("<HR>", "joined header text, each piece followed by a blank", kHeaderOnly),
-    MST_HEADER("<HS>", "header field S", "not used"),
-    MST_HEADER("<HT>", "header field T", kHeaderOnly),
+    MST_HEADER("<H1>", "name of the translation (status display)",
+               nullptr, "subject of each post", nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<H2>", "identifier of the translation (status display)",
+               nullptr, nullptr, nullptr, kCopied, "links of the pages", nullptr, nullptr, nullptr),
+    MST_HEADER("<H3>", "a line about the translation (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<H4>", "draft notice",
+               "end of each book file; \"seal.txt\"", "end of each post; \"seal.txt\"", kSeal, kCopied, kSeal,
+               kSeal, kSeal, kSeal),
+    MST_HEADER("<HA>", "header field A", nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HC>", "header field C (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HE>", "header field E (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HL>", "header field L", nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HO>", "joined header text, each piece followed by \". \" (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HP>", "header field P (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HR>", "joined header text, each piece followed by a blank (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HS>", "header field S", nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HT>", "header field T (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
     MST_HEADER("<HU>", "word before a Psalm's chapter number (\"Psalm\" when not given)",
-               "heading of each Psalm"),
-    MST_HEADER("<HV>", "header field V", "not used"),
-    MST_HEADER("<HW>", "joined header text, each piece followed by \" (c) \"", kHeaderOnly),
-    MST_HEADER("<HY>", "joined header text, each piece followed by a blank", kHeaderOnly),
+               "Psalm headings", "Psalm headings", "Psalm headings", kCopied, "Psalm headings", nullptr,
+               nullptr, nullptr),
+    MST_HEADER("<HV>", "header field V", nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HW>", "joined header text, each piece followed by \" (c) \" (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
+    MST_HEADER("<HY>", "joined header text, each piece followed by a blank (status display)",
+               nullptr, nullptr, nullptr, kCopied, nullptr, nullptr, nullptr, nullptr),
     {"<H0", P, tkHeaderTag, nullptr, NoScope, NoRule, nullptr, NoRule, Head,
      "end of the header part (written \"<H000>\"); the text begins after it",
      {nullptr, nullptr, nullptr, "written first, as \"<H000>\"", nullptr, nullptr, nullptr, nullptr}},
