@@ -196,7 +196,7 @@ TEST(RunSafety, SignalsCancelLikeCtrlCAndEndWithTheirStatus) {
       {"SIGTERM", {SIGTERM}, 143},
       {"SIGHUP", {SIGHUP}, 129},
       {"Ctrl-C twice", {SIGINT, SIGINT}, 130},
-      {"SIGTERM, then Ctrl-C while the cancel finishes", {SIGTERM, SIGINT}, 143},
+      {"SIGTERM, then Ctrl-C", {SIGTERM, SIGINT}, 143},
   };
   const std::string source = LongSource();
   for (const Case& c : cases) {
