@@ -92,6 +92,34 @@ TEST(StructureChecks, PostHeadersAreTheWritersOwn) {
                });
 }
 
+TEST(StructureChecks, AFolderCheckNamesTheFirstFaultyFileOfTheFormat) {
+  TempDir dir;
+  WriteFileBytes(dir / "seal.txt", "\r\n Generated from: x\r\n");  // no post: not checked
+  WriteFileBytes(dir / "001.txt", "Subject: Gen 1, N\r\n\r\nx\r\n");
+  WriteFileBytes(dir / "n001.txt", "Subject: Matt 1, N\rBcc: a@b\r\n\r\nx\r\n");
+  WriteFileBytes(dir / "Exodus.rtf", "{\\rtf1 a}");
+  WriteFileBytes(dir / "Genesis.rtf", "{\\rtf1 a}}");
+  EXPECT_EQ(fuzz::CheckOutputStructure(1, dir.Path()), "n001.txt: control byte 0x0D in mail header line 1");
+  EXPECT_EQ(fuzz::CheckOutputStructure(2, dir.Path()), "Genesis.rtf: text after the root group's end at line 1");
+  EXPECT_EQ(fuzz::CheckOutputStructure(0, dir.Path()), "") << "plain text has no check";
+}
+
+// What the writers make of the sample editions passes every check.
+TEST(StructureChecks, TheSampleEditionsPass) {
+  for (const char* edition : {"zrv.mst", "qpt.mst"}) {
+    const std::string source = ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/" + edition);
+    for (int format : {1, 2, 4, 7}) {
+      SCOPED_TRACE(std::string(edition) + ", format " + std::to_string(format));
+      const ConversionRun run = Convert(source, format, {.Apocrypha = true});
+      ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+      ASSERT_GT(run.Files.size(), 2u);
+      TempDir dir;
+      for (const auto& [name, bytes] : run.Files) WriteFileBytes(dir / name, bytes);
+      EXPECT_EQ(fuzz::CheckOutputStructure(format, dir.Path()), "");
+    }
+  }
+}
+
 // The input layout: the Apocrypha option and the cancel have bits of their own,
 // and a cancel can fall on any token.
 TEST(StructureChecks, ControlBytesSetTheApocryphaAndTheCancelApart) {
