@@ -135,6 +135,10 @@ void IniFile::Save(const std::string& path) const {
   if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(target.c_str(), resolved)) {
     target = resolved;
   }
+  // A file that its owner made read-only stays as it is, as when it was written in place.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    throw IoError(target, std::string("cannot create: ") + std::strerror(errno));
+  }
   // The text goes to a new file beside the old one, which is renamed over it
   // only once the text is safely written: a full disk or a crash on the way
   // leaves the old file whole, the user's own lines included.
