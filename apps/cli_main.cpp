@@ -1,4 +1,5 @@
 // mstcnvt-cli: the converter's window logic without a window.
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -32,7 +33,8 @@ const char kUsage[] =
     "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
     "  A source named \"check\" is given as ./check.\n"
     "Settings are kept in the program's path with \".INI\".\n"
-    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
+    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert,\n"
+    "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
 
 std::string ExecutablePath(const char* argv0) {
   char buffer[PATH_MAX];
@@ -80,10 +82,13 @@ int main(int argc, char** argv) {
   try {
     mst::SaveSettings(settingsPath, window);
   } catch (const mst::IoError& error) {
-    std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+    std::fprintf(stderr, "Cannot save the settings: %s\n", mst::ShowControlBytes(error.what()).c_str());
   }
   if (result.AnyFailed) return 1;
-  if (result.Cancelled) return 130;
+  // A signal ends the program with 128 + its number, as if it had ended it, but
+  // only once the cancelled conversion has finished its files.
+  const int signal = mst::InterruptSignal();
+  if (result.Cancelled || signal != 0) return 128 + (signal != 0 ? signal : SIGINT);
   if (result.Action == mst::StartupAction::WaitForUser) return 2;
   return 0;
 }

@@ -1,5 +1,12 @@
 #include "conversion/Driver.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
 #include "conversion/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/Errors.h"
@@ -18,6 +25,38 @@ bool HasHighByte(const std::string& text) {
   }
   return false;
 }
+
+// An advisory lock on the destination folder for the length of a run, so that
+// a second run into the same folder (another program or another window) fails
+// at once instead of mixing its files with this one's. flock on the folder
+// itself leaves no file behind, and the lock ends with the process.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  // Throws when another conversion holds the folder. A folder that cannot be
+  // opened is not locked: creating the first file in it reports why.
+  void Take(const std::string& folder) {
+    std::string name = folder.empty() ? std::string(".") : folder;
+    if (name.size() > 1 && name.back() == '/') name.pop_back();
+    descriptor_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0) return;
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    ::close(descriptor_);
+    descriptor_ = -1;
+    if (error == EWOULDBLOCK) throw IoError(name, "another conversion is writing here");
+    throw IoError(name, std::string("cannot lock: ") + std::strerror(error));
+  }
+
+ private:
+  int descriptor_ = -1;
+};
 
 // The one token loop: every format runs through it.
 void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
@@ -58,15 +97,18 @@ ConversionOutcome Conversion::Run() {
   std::unique_ptr<ConversionState> state;
   std::unique_ptr<FormatWriter> writer;
   const std::string source = Trim(window.SourceName());
+  FolderLock lock;  // released after the files are closed
   try {
     reader_ = std::make_unique<TReadMST>(window);
     window.SetPlaceReader(reader_.get());
     if (!reader_->OpenSource(source)) {
-      window.ShowMessage("Cannot open source file: " + source);
+      window.ShowMessage("Cannot open source file: " + source + ": " + reader_->OpenFailure);
       reader_.reset();
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
+      lock.Take(DestFolder(window.DestName()));
       state = std::make_unique<ConversionState>(window, *reader_);
+      RemoveTrailer(*state);
       const int index = window.FormatIndex();
       if (index < 0) {
         window.ShowMessage("No destination format selected!");
@@ -79,6 +121,9 @@ ConversionOutcome Conversion::Run() {
         writer.reset();
       }
       if (!KeepGoing()) outcome = ConversionOutcome::Cancelled;
+      // Output made from a source that another program was writing is not
+      // vouched for: no trailer.
+      if (reader_->SourceFile.Changed()) throw IoError(source, "changed while it was read");
       WriteTrailer(*state);
       reader_->CloseSource();
       state.reset();

@@ -74,18 +74,26 @@ SourceLineReader::~SourceLineReader() { Close(); }
 bool SourceLineReader::Open(const std::string& path, std::string& reason) {
   Close();
   name_ = path;
+  identity_ = FileIdentity();
+  changedBeforeClose_ = false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     reason = std::strerror(errno);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
+    reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return false;
   }
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) {
     reason = std::strerror(errno);
+    return false;
+  }
+  identity_ = IdentityOfOpenFile(::fileno(file_));
+  if (!StampNow(opened_)) {
+    reason = std::strerror(errno);
+    Close();
     return false;
   }
   buffer_.resize(kReadBufferSize);
@@ -122,8 +130,26 @@ void SourceLineReader::ReadLine(std::string& line) {
   }
 }
 
+bool SourceLineReader::StampNow(Stamp& stamp) const {
+  struct stat info {};
+  if (file_ == nullptr || ::fstat(::fileno(file_), &info) != 0) return false;
+  stamp.Size = static_cast<long long>(info.st_size);
+  stamp.ChangeSeconds = static_cast<long long>(info.st_ctim.tv_sec);
+  stamp.ChangeNanoseconds = info.st_ctim.tv_nsec;
+  return true;
+}
+
+bool SourceLineReader::Changed() const {
+  if (file_ == nullptr) return changedBeforeClose_;
+  Stamp now;
+  return !StampNow(now) || now != opened_;
+}
+
 void SourceLineReader::Close() {
   if (file_ != nullptr) {
+    // A file closed before its end ("<ZZ>") was read up to here: what changes
+    // later is no longer part of the read.
+    changedBeforeClose_ = Changed();
     std::fclose(file_);
     file_ = nullptr;
   }
@@ -161,10 +187,10 @@ bool TReadMST::BeginSource(const std::string& path) {
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
+  OpenFailure.clear();
   try {
-    std::string reason;
     std::string openPath = PlatformPath(path);
-    if (!SourceFile.Open(openPath, reason)) {
+    if (!SourceFile.Open(openPath, OpenFailure)) {
       IsOpen = false;
       return false;
     }
@@ -190,7 +216,8 @@ bool TReadMST::BeginSource(const std::string& path) {
     UpdateCapturing();
     HeaderPart.clear();
     return true;
-  } catch (const IoError&) {
+  } catch (const IoError& error) {
+    OpenFailure = error.Reason();
     SourceFile.Close();
     IsOpen = false;
     return false;

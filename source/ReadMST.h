@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "conversion/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
 #include "source/Tokens.h"
@@ -30,14 +31,32 @@ class SourceLineReader {
   bool AtEnd();
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
+  // The file opened last (unknown before the first Open).
+  const FileIdentity& Identity() const { return identity_; }
+  // Whether the file's size or change time differ now (or when it was closed)
+  // from when it was opened: another program wrote it while it was read.
+  bool Changed() const;
 
  private:
+  struct Stamp {
+    long long Size = 0;
+    long long ChangeSeconds = 0;
+    long ChangeNanoseconds = 0;
+    bool operator!=(const Stamp& other) const {
+      return Size != other.Size || ChangeSeconds != other.ChangeSeconds ||
+             ChangeNanoseconds != other.ChangeNanoseconds;
+    }
+  };
+  bool StampNow(Stamp& stamp) const;
   bool Fill();
   std::FILE* file_ = nullptr;
   std::string name_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  FileIdentity identity_;
+  Stamp opened_;
+  bool changedBeforeClose_ = false;
 };
 
 // Turns one Marked Scripture Text file into tokens and keeps the book, chapter
@@ -59,6 +78,8 @@ class TReadMST {
 
   SourceLineReader SourceFile;
   std::string FileName;
+  // Why the last OpenSource returned false: the system's reason.
+  std::string OpenFailure;
   std::string Line;
   std::size_t LinePos = 0;  // 1-based position of the next character; 0: read a new line
   bool IsOpen = false;

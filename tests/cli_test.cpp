@@ -60,8 +60,9 @@ TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
     std::string err;
   };
   const Case cases[] = {
-      {"missing source", "' nothere.mst ' x.mst /M", 1, "Cannot open source file: nothere.mst\n"},
-      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .\n"},
+      {"missing source", "' nothere.mst ' x.mst /M", 1,
+       "Cannot open source file: nothere.mst: No such file or directory\n"},
+      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .: Is a directory\n"},
       {"missing destination folder", "src.mst none/x.mst /M", 1,
        "Error! none/x.mst: cannot create: No such file or directory\n"},
       {"unknown switch, conversion still runs", "src.mst y.mst /M /Z", 0,
