@@ -2,8 +2,9 @@
 #include "formats/DailyPosts.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
-#include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
@@ -20,76 +21,147 @@ constexpr BookNumberT kFirstNewTestamentBook = 64;
 constexpr BookNumberT kMalachi = 39;
 constexpr int kNewTestamentResetPost = 260;
 
-// "<folder>[n]<number, at least three digits>.txt"
-void OpenPostFile(ConversionState& state, bool newTestament) {
+bool IsHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool HasHighByte(std::string_view text) {
+  for (char c : text) {
+    if (IsHighByte(c)) return true;
+  }
+  return false;
+}
+
+// Header text from the source's fields and marks: a control character (a lone
+// CR or LF above all) would end the header line and start another.
+void BlankControlCharacters(std::string& text) {
+  for (char& c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+}
+
+// The Subject line. A subject with 8-bit bytes is written as RFC 2047 encoded
+// words in code page 1252 (Q encoding), each short enough for a 76-column
+// header line, folded onto continuation lines.
+void WriteSubject(ConversionState& state, std::string subject) {
+  BlankControlCharacters(subject);
+  if (!HasHighByte(subject)) {
+    state.OutFile.Write("Subject: ");
+    state.OutFile.WriteLine(subject);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr std::size_t kMaxEncoded = 48;  // "Subject: " + "=?windows-1252?Q?" + 48 + "?=" is 76
+  std::string line = "Subject: =?windows-1252?Q?";
+  std::size_t encoded = 0;
+  for (char c : subject) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '!' || byte == '*' || byte == '+' || byte == '-' || byte == '/' || byte == ' ';
+    const std::size_t length = plain ? 1 : 3;
+    if (encoded + length > kMaxEncoded) {
+      line += "?=\r\n =?windows-1252?Q?";
+      encoded = 0;
+    }
+    if (byte == ' ') {
+      line += '_';
+    } else if (plain) {
+      line += c;
+    } else {
+      line += '=';
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    }
+    encoded += length;
+  }
+  line += "?=";
+  state.OutFile.WriteLine(line);
+}
+
+// Ends the open post. The post was held in memory: one whose body holds a byte
+// of 128 or more declares its character set after the Subject line; a post in
+// plain ASCII is written as it is.
+void FinishPost(ConversionState& state) {
+  if (!state.OutFileOpen) return;
+  WriteTextFileEnd(state);
+  state.OutFileOpen = false;
+  std::string& post = state.OutFile.HeldText();
+  const std::size_t headerEnd = post.find("\r\n\r\n");
+  if (headerEnd != std::string::npos && HasHighByte(std::string_view(post).substr(headerEnd))) {
+    // The Subject line, folded or not, ends where the next line starts without a blank.
+    std::size_t subjectEnd = post.find("\r\n");
+    while (subjectEnd < headerEnd && post[subjectEnd + 2] == ' ') subjectEnd = post.find("\r\n", subjectEnd + 2);
+    post.insert(subjectEnd + 2,
+                "MIME-Version: 1.0\r\n"
+                "Content-Type: text/plain; charset=windows-1252\r\n"
+                "Content-Transfer-Encoding: 8bit\r\n");
+  }
+  state.OutFile.Close();
+}
+
+// "<folder>[n]<number, at least three digits>.txt", held until the post ends.
+void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTestament) {
   char number[16];
-  std::snprintf(number, sizeof number, "%03d", state.PostNumber);
+  std::snprintf(number, sizeof number, "%03d", posts.PostNumber);
   state.OutFileName = DestFolder(state.Self.DestName());
   if (newTestament) state.OutFileName += 'n';
   state.OutFileName += number;
   state.OutFileName += ".txt";
-  OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.CreateHeld(PlatformPath(state.OutFileName));
 }
 
 // The empty lines around the heading, then the text's first line.
 void WriteHeading(ConversionState& state, const char* caption) {
-  OutFile.WriteLine("");
-  OutFile.WriteLine("");
+  state.OutFile.WriteLine("");
+  state.OutFile.WriteLine("");
   std::string heading = AsciiQuotes(state.Reader.Title);
   heading += caption;
   heading += state.Reader.ChapterStr;
-  OutFile.WriteLine(heading);
-  OutFile.WriteLine("");
+  state.OutFile.WriteLine(heading);
+  state.OutFile.WriteLine("");
   state.OutFileOpen = true;
   state.LineText.assign(state.Prose ? 3 : 0, ' ');
 }
 
-void StartOldTestamentPost(ConversionState& state) {
+void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
-  ++state.ChaptersInPost;
-  if (reader.BookNumber == state.PostBook && state.ChaptersInPost % 3 != 1) return;
-  if (reader.BookNumber != state.PostBook) {
-    state.PostBook = reader.BookNumber;
-    state.ChaptersInPost = 1;
+  ++posts.ChaptersInPost;
+  if (reader.BookNumber == posts.PostBook && posts.ChaptersInPost % 3 != 1) return;
+  if (reader.BookNumber != posts.PostBook) {
+    posts.PostBook = reader.BookNumber;
+    posts.ChaptersInPost = 1;
   }
-  if (state.OutFileOpen) FinishTextFile(state);
+  if (state.OutFileOpen) FinishPost(state);
   state.NoteNumber = 1;
-  ++state.PostNumber;
-  OpenPostFile(state, false);
+  ++posts.PostNumber;
+  OpenPostFile(state, posts, false);
 
-  std::string subject = "Subject: ";
-  subject += ShortNameOf(reader.BookNumber);
+  std::string subject = ShortNameOf(reader.BookNumber);
   subject += ' ';
   subject += reader.ChapterStr;
   subject += ", ";
   subject += reader.Header1;
-  OutFile.WriteLine(subject);
+  WriteSubject(state, std::move(subject));
   // The post at Malachi's fourth chapter ends the Old Testament cycle.
-  if (reader.BookNumber == kMalachi && state.ChaptersInPost == 4) OutFile.WriteLine("X-Reset: 1");
+  if (reader.BookNumber == kMalachi && posts.ChaptersInPost == 4) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", starting at chapter ");
 }
 
-void StartNewTestamentPost(ConversionState& state) {
+void StartNewTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
   state.NoteNumber = 1;
-  if (state.OutFileOpen) FinishTextFile(state);
-  ++state.PostNumber;
-  OpenPostFile(state, true);
+  if (state.OutFileOpen) FinishPost(state);
+  ++posts.PostNumber;
+  OpenPostFile(state, posts, true);
 
-  std::string subject = "Subject: ";
-  subject += AsciiQuotes(reader.Title);
+  std::string subject = AsciiQuotes(reader.Title);
   subject += ' ';
   subject += reader.ChapterStr;
   subject += ", ";
   subject += AsciiQuotes(reader.Header1);
-  OutFile.WriteLine(subject);
+  WriteSubject(state, std::move(subject));
   // The 260th post ends the New Testament cycle.
-  if (state.PostNumber == kNewTestamentResetPost) OutFile.WriteLine("X-Reset: 1");
+  if (posts.PostNumber == kNewTestamentResetPost) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", Chapter ");
-}
-
-bool WritesIntoPost(const std::string& tag) {
-  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 
 class DailyPostWriter : public FormatWriter {
@@ -98,9 +170,9 @@ class DailyPostWriter : public FormatWriter {
   bool WantsAscii() const override { return true; }
 
   void Start(ConversionState& state) override {
-    state.PostBook = 255;
-    state.ChaptersInPost = 0;
-    state.PostNumber = 0;
+    posts_.PostBook = 255;
+    posts_.ChaptersInPost = 0;
+    posts_.PostNumber = 0;
     state.OutFileOpen = false;
     state.LineText.assign(1, ' ');
     state.Skipping = false;
@@ -110,30 +182,30 @@ class DailyPostWriter : public FormatWriter {
     // A part that is not printed (the Apocrypha left out) opens no post, so the
     // last printed post is still open: its paragraph, line and note marks must
     // not write empty lines, markers or note entries into that post.
-    if (!state.Printing && state.TokenKind == tkFormatTag && WritesIntoPost(state.TokenText)) return;
+    if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
-        FinishTextFile(state);
+        FinishPost(state);
         break;
       case tkBookTitleTag:
         if (ApplyPartMark(state)) {
           // The New Testament series counts from 1 again.
-          if (tag == "<BN>") state.PostNumber = 0;
+          if (tag == "<BN>") posts_.PostNumber = 0;
         }
         break;
       case tkSyncTag:
         if (!state.Printing) break;
         if (IsSyncMark(tag, 'C')) {
-          StartPost(state);
+          StartPost(state, posts_);
           if (state.Reader.BookNumber == 19) {
             FlushPostLine(state);
             WritePsalmHeading(state);
           }
         } else if (IsSyncMark(tag, 'B')) {
           state.Prose = true;
-          FinishTextFile(state);
+          FinishPost(state);
         }
         break;
       case tkFormatTag:
@@ -144,16 +216,19 @@ class DailyPostWriter : public FormatWriter {
     }
   }
 
-  void Finish(ConversionState& state) override { FinishTextFile(state); }
+  void Finish(ConversionState& state) override { FinishPost(state); }
+
+ private:
+  PostCounters posts_;
 };
 
 }  // namespace
 
-void StartPost(ConversionState& state) {
+void StartPost(ConversionState& state, PostCounters& posts) {
   if (state.Reader.BookNumber < kFirstNewTestamentBook) {
-    StartOldTestamentPost(state);
+    StartOldTestamentPost(state, posts);
   } else {
-    StartNewTestamentPost(state);
+    StartNewTestamentPost(state, posts);
   }
 }
 

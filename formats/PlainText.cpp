@@ -1,7 +1,6 @@
 // Destination format 0: plain text, one 72-column file per book.
 #include "formats/PlainText.h"
 
-#include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
@@ -20,10 +19,10 @@ void StartBookFile(ConversionState& state) {
   state.OutFileName = DestFolder(state.Self.DestName());
   state.OutFileName += ShortNameOf(state.Reader.BookNumber);
   state.OutFileName += ".txt";
-  OutFile.Create(PlatformPath(state.OutFileName));
-  OutFile.WriteLine("");
-  OutFile.WriteLine(AsciiQuotes(state.Reader.Title));
-  OutFile.WriteLine("");
+  state.OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.WriteLine("");
+  state.OutFile.WriteLine(AsciiQuotes(state.Reader.Title));
+  state.OutFile.WriteLine("");
   state.OutFileOpen = true;
 }
 
@@ -49,6 +48,7 @@ class PlainTextWriter : public FormatWriter {
   }
 
   void HandleToken(ConversionState& state) override {
+    if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {
@@ -59,7 +59,13 @@ class PlainTextWriter : public FormatWriter {
         if (ApplyPartMark(state)) {
           // A part mark: Printing follows it.
         } else if (tag == "<Tt>") {
-          StartBookFile(state);
+          // A book that is not printed gets no file; the previous book's file
+          // ends at its title all the same.
+          if (state.Printing) {
+            StartBookFile(state);
+          } else {
+            FinishTextFile(state);
+          }
         }
         break;
       case tkSyncTag:
@@ -68,7 +74,8 @@ class PlainTextWriter : public FormatWriter {
           PsalmHeading(state);
         } else if (IsSyncMark(tag, 'B')) {
           // Book marks are ignored while the part is not printed, so an
-          // apocryphal book left out keeps the previous file open to its title.
+          // apocryphal book left out keeps the previous file open to its
+          // title, where it ends.
           state.Prose = true;
           FinishTextFile(state);
         }

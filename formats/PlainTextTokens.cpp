@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "conversion/Globals.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
@@ -14,12 +13,12 @@ void AppendNumber(std::string& text, int number) {
   text.append(digits, result.ptr);
 }
 
-void WritePsalmHeading(const ConversionState& state) {
+void WritePsalmHeading(ConversionState& state) {
   if (!state.OutFileOpen) return;
-  OutFile.Write(state.Reader.HeaderU);
-  OutFile.Write(" ");
-  OutFile.WriteLine(state.Reader.ChapterStr);
-  OutFile.WriteLine("");
+  state.OutFile.Write(state.Reader.HeaderU);
+  state.OutFile.Write(" ");
+  state.OutFile.WriteLine(state.Reader.ChapterStr);
+  state.OutFile.WriteLine("");
 }
 
 namespace {
@@ -45,10 +44,10 @@ void HandleText(ConversionState& state, WrapStep wrap) {
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
-  if (tag == "<CM>") {
-    // A paragraph end inside a footnote is a line end of the note (kept, like
-    // the note's words, only while printing); the main text's line goes on.
-    // Outside a note it is the format's own row.
+  if (tag == "<CM>" || tag == "<CL>") {
+    // A paragraph or line end inside a footnote is a line end of the note
+    // (kept, like the note's words, only while printing); the main text's line
+    // goes on. Outside a note it is the format's own row.
     if (!state.InNote) return false;
     if (state.Printing) state.NotesText += "<CM>";
   } else if (tag == "<RB>") {
@@ -87,6 +86,12 @@ bool HandleNoteTag(ConversionState& state) {
 }
 
 }  // namespace
+
+bool IsUnprintedFileMark(const ConversionState& state) {
+  if (state.Printing || state.TokenKind != tkFormatTag) return false;
+  const std::string& tag = state.TokenText;
+  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
+}
 
 bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
   const std::string& tag = state.TokenText;
@@ -132,7 +137,7 @@ void HandleParagraphTag(ConversionState& state, FlushStep flush) {
   if (tag == "<CM>") {
     flush(state);
     if (state.Prose) {
-      if (state.OutFileOpen) OutFile.WriteLine("");
+      if (state.OutFileOpen) state.OutFile.WriteLine("");
       state.LineText.assign(3, ' ');
     }
   } else if (tag == "<CL>") {

@@ -5,8 +5,10 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "conversion/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
 #include "source/Tokens.h"
@@ -29,14 +31,32 @@ class SourceLineReader {
   bool AtEnd();
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
+  // The file opened last (unknown before the first Open).
+  const FileIdentity& Identity() const { return identity_; }
+  // Whether the file's size or change time differ now (or when it was closed)
+  // from when it was opened: another program wrote it while it was read.
+  bool Changed() const;
 
  private:
+  struct Stamp {
+    long long Size = 0;
+    long long ChangeSeconds = 0;
+    long ChangeNanoseconds = 0;
+    bool operator!=(const Stamp& other) const {
+      return Size != other.Size || ChangeSeconds != other.ChangeSeconds ||
+             ChangeNanoseconds != other.ChangeNanoseconds;
+    }
+  };
+  bool StampNow(Stamp& stamp) const;
   bool Fill();
   std::FILE* file_ = nullptr;
   std::string name_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  FileIdentity identity_;
+  Stamp opened_;
+  bool changedBeforeClose_ = false;
 };
 
 // The tokeniser's tables and its word scan, here for the reader's inline path.
@@ -57,12 +77,15 @@ struct ByteClassTable {
 };
 inline constexpr ByteClassTable kByteClass;
 
-// The kind of the token that a byte starts; tkEof for "<", which opens a tag.
+// The kind of the token that a byte starts on the inline path; tkEof sends it
+// the other way: "<" opens a tag, and a byte of 0xC2 or more may start UTF-8
+// text that the reader warns of.
 struct PlainKindTable {
   TTokenKind of[256] = {};
   constexpr PlainKindTable() {
     for (int c = 0; c < 256; ++c) {
       of[c] = (kByteClass.of[c] & kStartsWord) ? tkWord : (kByteClass.of[c] & kBlank) ? tkSpace : tkPunct;
+      if (c >= 0xC2) of[c] = tkEof;
     }
     of[static_cast<int>('<')] = tkEof;
   }
@@ -97,15 +120,23 @@ class TReadMST {
   explicit TReadMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenSource(const std::string& path);
+  // The first steps of OpenSource: opens the file and reads its first line, but
+  // leaves the header part to ReadToken (the check reads every token once).
+  bool BeginSource(const std::string& path);
   // The token's kind and text. The text is a view into Line (or into the
   // reader's own storage), valid until the next ReadToken or CloseSource.
   void ReadToken(TTokenKind& kind, std::string_view& text);
   // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
+  // Where the last token stands; no place before the first token of the text
+  // (after OpenSource) and at the end of input.
+  SourcePlace Place() const;
 
   SourceLineReader SourceFile;
   std::string FileName;
+  // Why the last OpenSource returned false: the system's reason.
+  std::string OpenFailure;
   std::string Line;
   std::size_t LinePos = 0;  // 1-based position of the next character; 0: read a new line
   bool IsOpen = false;
@@ -119,42 +150,76 @@ class TReadMST {
   std::string ShortTitle;
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
+  // The source's header part as read: its bytes from the first header tag up to
+  // the tag that ends it, each source line ended by CR LF (empty without header tags).
+  std::string HeaderPart;
   std::time_t SourceDate = 0;  // last change of the source file
   BookNumberT BookNumber = 0;
   BookNumberT PrevBookNumber = 0;
   std::uint8_t ChapterNumber = 0;
   std::uint8_t VerseNumber = 0;
-  // Number of the line in Line: lines count from 1 (0 before the first).
+  // Place of the last token: lines count from 1, columns are bytes from 1 as
+  // stored in the file. TokenColumn() 0: no token in hand.
   std::size_t LineNumber = 0;
-  // Where the last token began in Line, 0-based (tkEof leaves it as it was).
-  std::size_t TokenStart = 0;
+  std::size_t TokenColumn() const {
+    return tokenStart_ == 0 || columns_.empty() ? tokenStart_ : columns_[tokenStart_ - 1];
+  }
+  // The header part ended with a "<H0...>" tag.
+  bool HeaderEnded = false;
+  // The file began with a UTF-8 byte-order mark: its lines are read as UTF-8
+  // and turned into code page 1252.
+  bool Utf8Source = false;
 
  private:
-  void ReadNextLine();
+  __attribute__((noinline)) void ReadNextLine();
+  void MarkLine();
   void ReadOtherToken(TTokenKind& kind, std::string_view& text);
+  // Rare paths of the token loop, kept out of ReadToken's way.
+  __attribute__((noinline, cold)) void DecodeUtf8Line();
+  __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
+  __attribute__((noinline, cold)) void WarnMissing();
+  void Warn(std::size_t column, const std::string& text);
   void HandleTag(TTokenKind& kind, std::string_view tag);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
   void Capture(std::string_view text);
   // Whether a header field or a title block takes the text (rare after the
   // header); kept in one flag because every token asks.
-  void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
+  void UpdateCapturing() {
+    capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN;
+    UpdatePlainPath();
+  }
   bool capturing_ = false;
+  // Whether the usual token may take the inline path: nothing captures text
+  // and no character of the line waits to be warned of.
+  void UpdatePlainPath() { plainPath_ = !capturing_ && !pendingMissing_; }
+  bool plainPath_ = true;
   // A tag that the line's end closes: its ">" is not in Line.
   std::string unclosedTag_;
   // Which bytes of Line continue a word (reading::MarkWordBytes), made when
   // the line is read.
   std::vector<std::uint64_t> wordBits_;
+  // File column of each byte of a decoded UTF-8 line (and one past its end);
+  // empty while the line's bytes are the file's.
+  std::vector<std::uint32_t> columns_;
+  // Characters of a decoded line that became "?", by position in Line, with their warning.
+  std::vector<std::pair<std::size_t, std::string>> missing_;
+  std::size_t nextMissing_ = 0;
+  bool pendingMissing_ = false;  // missing_ holds characters not yet warned of
+  // 1-based position in Line where the last token starts (one past the end for
+  // the line end); 0: no token in hand. The column is made from it on demand.
+  std::size_t tokenStart_ = 0;
+  bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
 
   MessageSink& messages_;
 };
 
 inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
-  // The usual token: a word, a blank or a punctuation mark inside the line,
-  // while nothing captures text. LinePos 0 (a new line is due) gives a start
-  // past every line, so it takes the other way too.
+  // The usual token: a word, a blank or a punctuation mark inside the line.
+  // LinePos 0 (a new line is due) gives a start past every line, so it takes
+  // the other way too.
   const std::size_t start = LinePos - 1;
-  if (start < Line.size() && !capturing_) {
+  if (start < Line.size() && plainPath_) {
     const char* line = Line.data();
     const TTokenKind plainKind = reading::kPlainKind.of[static_cast<unsigned char>(line[start])];
     if (plainKind != tkEof) {
@@ -164,7 +229,7 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
       if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
       text = std::string_view(line + start, end - start);
       kind = plainKind;
-      TokenStart = start;
+      tokenStart_ = LinePos;
       LinePos = end + 1;
       NoLineEndSpace = false;
       return;
@@ -174,6 +239,6 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
 }
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.
-bool ParseMarkNumber(const std::string& text, int& value);
+bool ParseMarkNumber(std::string_view text, int& value);
 
 }  // namespace mst

@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "TestSupport.h"
 #include "conversion/Batch.h"
 #include "conversion/ConsoleWindow.h"
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 
 namespace mst::test {
 namespace {
@@ -20,7 +22,7 @@ class BatchWindow : public MemoryWindow {
     MemoryWindow::SetConvertEnabled(enabled);
   }
   void ProcessMessages() override {
-    if (static_cast<int>(Started.size()) == CancelConversion) KeepGoing = false;
+    if (static_cast<int>(Started.size()) == CancelConversion) Converter().Cancel();
   }
   std::vector<std::string> Started;
   int CancelConversion = -1;
@@ -50,7 +52,7 @@ TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
   BatchWindow window;
   window.SetApocrypha(true);
   window.SetZRVDraft(false);
-  KeepGoing = true;  // as the command line sets it before the batch
+  window.Converter().SetKeepGoing();  // as the command line sets it before the batch
   QuickConversion(window);
   EXPECT_EQ(window.Started,
             (std::vector<std::string>{
@@ -68,7 +70,7 @@ TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
 TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
   BatchWindow window;
   window.CancelConversion = 3;
-  KeepGoing = true;
+  window.Converter().SetKeepGoing();
   BatchResult result = QuickConversion(window);
   EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(window.Started.size(), 3u);
@@ -77,11 +79,87 @@ TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
   EXPECT_EQ(window.DestName(), "qpt\\tex\\qpt.tex") << "the later steps still set their values";
 }
 
-// Ctrl-C in the console: the handler clears KeepGoing, so the conversion ends as after Cancel.
-class InterruptingWindow : public MemoryWindow {
+// Every file of every step's folder, by folder and name.
+std::map<std::string, std::string> BatchFiles() {
+  std::map<std::string, std::string> files;
+  for (const char* edition : {"zrv", "qpt"}) {
+    for (const char* sub : {"txt", "queue", "rtf", "htm", "olb", "tex"}) {
+      const std::string folder = std::string(edition) + "/" + sub;
+      for (auto& [name, bytes] : FilesIn(folder)) files[folder + "/" + name] = bytes;
+    }
+  }
+  return files;
+}
+
+TEST_F(BatchFixture, StepsSideBySideGiveTheSameFilesAndMessagesInOrder) {
+  // Bad marks in both editions, so that each step has messages of its own; an
+  // unknown tag gives each zrv step a warning, with its place.
+  WriteFileBytes("zrv.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SVx>In the beginning.<CM>\n"
+                            "<SC2><SV1>And the <XY>earth.<CM>\n");
+  WriteFileBytes("qpt.mst", "<H000>\n<BN><SBMatthew><TT>Matthew<Tt><SCy><SV1>The book.<CM>\n");
+  BatchWindow alone;
+  alone.Converter().SetKeepGoing();
+  const BatchResult one = QuickConversion(alone, 1);
+  const auto filesAlone = BatchFiles();
+  ASSERT_GT(filesAlone.size(), 20u);
+  ASSERT_GE(alone.Messages.size(), 12u);
+  ASSERT_EQ(alone.Warnings.size(), 12u);  // six zrv steps: the warning and the summary
+  EXPECT_EQ(alone.Warnings[0], "zrv.mst:3:19: warning: unknown tag \"<XY>\"");
+  EXPECT_EQ(alone.MessagePlaces[0].Line, 2u);
+
+  for (const int jobs : {2, 5, 12}) {
+    // Empty every folder, so that only this run's files are compared.
+    for (const auto& [path, bytes] : filesAlone) ::unlink(path.c_str());
+    MemoryWindow together;
+    together.SetApocrypha(alone.Apocrypha());
+    together.SetZRVDraft(alone.ZRVDraft());
+    together.Converter().SetKeepGoing();
+    const BatchResult many = QuickConversion(together, jobs);
+    EXPECT_EQ(many.AnyFailed, one.AnyFailed);
+    EXPECT_FALSE(many.Cancelled);
+    EXPECT_EQ(together.Messages, alone.Messages) << jobs << " jobs";
+    EXPECT_EQ(together.Warnings, alone.Warnings) << jobs << " jobs";
+    auto places = [](const MemoryWindow& w) {
+      std::vector<std::string> out;
+      for (const SourcePlace& p : w.MessagePlaces) out.push_back(p.File + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column));
+      return out;
+    };
+    EXPECT_EQ(places(together), places(alone)) << jobs << " jobs";
+    EXPECT_TRUE(BatchFiles() == filesAlone) << jobs << " jobs";
+    EXPECT_EQ(together.SourceName(), "qpt.mst");
+    EXPECT_EQ(together.DestName(), "qpt\\tex\\qpt.tex");
+  }
+}
+
+TEST_F(BatchFixture, CancelWhileStepsRunSideBySideEndsTheBatch) {
+  // A first edition long enough that its four steps still run when Cancel comes.
+  std::string big = "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1>\n";
+  for (int verse = 1; verse <= 40000; ++verse) {
+    big += "<SV" + std::to_string(verse % 200 + 1) + ">In the beginning God created the heaven and the earth.<CM>\n";
+  }
+  WriteFileBytes("zrv.mst", big);
+  // The window's Cancel, once the first step has begun its first book.
+  class CancellingWindow : public MemoryWindow {
+   public:
+    void ProcessMessages() override {
+      if (FileExists("zrv/txt/Genesis.txt")) Converter().Cancel();
+    }
+  } window;
+  window.Converter().SetKeepGoing();
+  const BatchResult result = QuickConversion(window, 4);
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_TRUE(FileExists("zrv/txt/seal.txt")) << "a cancelled step still finishes its files";
+  for (const char* folder : {"qpt/txt", "qpt/htm", "qpt/rtf", "qpt/tex"}) {
+    EXPECT_FALSE(FileExists(std::string(folder) + "/seal.txt")) << folder << ": steps after the cancel do not start";
+  }
+}
+
+// Ctrl-C in the console: the console window cancels its conversion, which ends as after Cancel.
+class InterruptingWindow : public ConsoleWindow {
  public:
   void ProcessMessages() override {
     if (++tokens == 3) ::raise(SIGINT);
+    ConsoleWindow::ProcessMessages();
   }
   int tokens = 0;
 };

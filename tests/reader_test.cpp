@@ -114,7 +114,7 @@ TEST_F(ReaderFixture, WordsOfAnyLengthEndAtTheirFirstByteThatIsNoLetterOrHyphen)
   }
 }
 
-TEST_F(ReaderFixture, ViewsGiveTheSameTokensAsCopiesAndKnowTheirPlace) {
+TEST_F(ReaderFixture, ViewsGiveTheSameTokensAsCopies) {
   const std::string body = "<SBGenesis><TT>The Book<Tt>\n<SC1><SV1>In the be-ginning, \x93God\x94<CM>\n"
                            "<H1>late header <RF>a note<Rf>\t<SV>x<Hx";
   ASSERT_TRUE(Open("<H1>Name\n<H000>" + body));
@@ -123,36 +123,26 @@ TEST_F(ReaderFixture, ViewsGiveTheSameTokensAsCopiesAndKnowTheirPlace) {
   TTokenKind kind = tkEof, copiedKind = tkEof;
   std::string_view text;
   std::string copied;
-  std::vector<std::pair<std::size_t, std::size_t>> places;
+  std::size_t tokens = 0;
   do {
     reader_.ReadToken(kind, text);
     copies.ReadToken(copiedKind, copied);
     ASSERT_EQ(kind, copiedKind);
     ASSERT_EQ(text, copied);
-    if (kind != tkEof) {
-      places.emplace_back(reader_.LineNumber, reader_.TokenStart);
-      // A token's text is where it starts in the line, except the line's end
-      // and the tag that the line's end closes.
-      if (reader_.TokenStart < reader_.Line.size() && text != "<Hx>") {
-        EXPECT_EQ(reader_.Line.compare(reader_.TokenStart, text.size(), text), 0) << text;
-      }
+    ASSERT_EQ(reader_.TokenColumn(), copies.TokenColumn());
+    ++tokens;
+    // A token's text is where it starts in the line, except the line's end
+    // and the tag that the line's end closes.
+    const std::size_t start = reader_.TokenColumn() - 1;
+    if (kind != tkEof && start < reader_.Line.size() && text != "<Hx>") {
+      EXPECT_EQ(reader_.Line.compare(start, text.size(), text), 0) << text;
     }
   } while (kind != tkEof);
+  EXPECT_GT(tokens, 30u);
   EXPECT_EQ(reader_.Header1, copies.Header1);
   // Header text is taken until the next header, title, book or end tag.
   EXPECT_EQ(reader_.Header1, "Name late header a note\tx");
   EXPECT_EQ(reader_.Title, "The Book");
-  // The text begins after "<H000>" on line 2: "<SBGenesis>", "<TT>", "The",
-  // " ", "Book", "<Tt>", the line's end; then "<SC1>" opens line 3. The last
-  // token is the end of line 4.
-  using Place = std::pair<std::size_t, std::size_t>;
-  ASSERT_GE(places.size(), 8u);
-  EXPECT_EQ(places[0], Place(2, 6));
-  EXPECT_EQ(places[1], Place(2, 17));
-  EXPECT_EQ(places[4], Place(2, 25));
-  EXPECT_EQ(places[6], Place(2, 33));
-  EXPECT_EQ(places[7], Place(3, 0));
-  EXPECT_EQ(places.back(), Place(4, body.size() - body.rfind('\n') - 1));
 }
 
 TEST_F(ReaderFixture, EndOfInputRepeatsAndEmptyFileOpens) {
@@ -280,6 +270,23 @@ TEST_F(ReaderFixture, HoldsUpAgainstBadInput) {
   std::size_t count = ReadAll(20 * 1024 * 1024).size();
   // The break after <H000>, the line, its break, <SV1>, its break, the end.
   EXPECT_EQ(count, 1 + 10u * 1024 * 1024 + 1 + 1 + 1 + 1);
+}
+
+TEST_F(ReaderFixture, EveryTokenKnowsItsLineAndByteColumn) {
+  // CR LF and LF end lines; a lone last line counts; the line-end token stands after the last byte.
+  ASSERT_TRUE(Open("<H000>\r\nab <CM>\r\n\x93x\n\nlast"));
+  EXPECT_FALSE(reader_.Place().Known()) << "no token of the text is in hand after opening";
+  std::vector<std::string> places;
+  TTokenKind kind = tkEof;
+  std::string text;
+  do {
+    reader_.ReadToken(kind, text);
+    places.push_back(text + "@" + std::to_string(reader_.LineNumber) + ":" + std::to_string(reader_.TokenColumn()));
+  } while (kind != tkEof);
+  EXPECT_EQ(places, (std::vector<std::string>{" @1:7", "ab@2:1", " @2:3", "<CM>@2:4", "@2:8", "\x93@3:1", "x@3:2", " @3:3",
+                                              " @4:1", "last@5:1", " @5:5", "@5:0"}));
+  EXPECT_TRUE(reader_.HeaderEnded);
+  EXPECT_FALSE(reader_.Utf8Source);
 }
 
 }  // namespace

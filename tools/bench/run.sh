@@ -172,6 +172,25 @@ for p in "${!programs[@]}"; do
   done
 done
 
+# The check (mstcnvt-cli check) over the whole generated Bible and ten Bibles
+# in a row: it reads every token once and writes nothing.
+check_secs() {
+  local source=$1 best="" i start end secs
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    /usr/bin/time -f '%M' -o time.txt "$cli" check "$source" >check.txt 2>&1
+    end=$(now)
+    secs=$(calc "$end - $start")
+    if [ -z "$best" ] || lower "$secs" "$best"; then best=$secs; fi
+  done
+  echo "$best $(tail -1 time.txt) $(tail -1 check.txt)"
+}
+printf '\n%-8s %-14s %8s %8s %s\n' program source seconds "peak MB" result
+for source in bible.mst bible10.mst; do
+  read -r secs kb result <<<"$(check_secs "$source")"
+  printf '%-8s %-14s %8.3f %8.1f %s\n' check "$source" "$secs" "$(calc "$kb / 1024")" "$result"
+done
+
 # TeX against its floor: the traced write calls replayed by tex-floor. The
 # conversion's time is the console's best above (start-up included), the
 # floor's the replay alone, so the ratio errs against TeX.
