@@ -122,7 +122,7 @@ void HtmlWriter::TextToken(ConversionState& state) {
 }
 
 void HtmlWriter::SyncTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (!state.Printing || tag.size() < 4) return;
   const TReadMST& reader = state.Reader;
   switch (tag[2]) {
@@ -161,7 +161,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
 }
 
 void HtmlWriter::BookTitleTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (ApplyPartMark(state)) {
     // A part mark: Printing follows it.
   } else if (tag == "<Tt>") {
@@ -183,7 +183,7 @@ void HtmlWriter::BookTitleTag(ConversionState& state) {
 }
 
 void HtmlWriter::FormatTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>") {
     if (state.InNote)
       state.NotesText += "<p>";
@@ -261,7 +261,7 @@ void HtmlWriter::NoteMarker(ConversionState& state) {
 
 void HtmlWriter::FontTag(ConversionState& state) {
   if (!state.Printing) return;
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<FI>") {
     AppendMarkup(state, "<I>");
   } else if (tag == "<Fi>") {

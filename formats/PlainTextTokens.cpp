@@ -43,7 +43,7 @@ void HandleText(ConversionState& state, WrapStep wrap) {
 
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>" || tag == "<CL>") {
     // A paragraph or line end inside a footnote is a line end of the note
     // (kept, like the note's words, only while printing); the main text's line
@@ -89,12 +89,12 @@ bool HandleNoteTag(ConversionState& state) {
 
 bool IsUnprintedFileMark(const ConversionState& state) {
   if (state.Printing || state.TokenKind != tkFormatTag) return false;
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 
 bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   switch (state.TokenKind) {
     case tkWord:
     case tkSpace:
@@ -133,7 +133,7 @@ bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
 }
 
 void HandleParagraphTag(ConversionState& state, FlushStep flush) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>") {
     flush(state);
     if (state.Prose) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "conversion/ConversionState.h"
 
@@ -26,7 +27,7 @@ void HandleParagraphTag(ConversionState& state, FlushStep flush);
 
 // True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
 // writers act on them only with at least 4 characters.
-inline bool IsSyncMark(const std::string& text, char which) {
+inline bool IsSyncMark(std::string_view text, char which) {
   return text.size() >= 4 && text[2] == which;
 }
 

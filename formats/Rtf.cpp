@@ -34,7 +34,7 @@ constexpr char kPsalmBookTitle[] = "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar
 constexpr char kPsalmTitle[] = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ";
 
 // The control word of a typographic punctuation mark of code page 1252, or nullptr.
-const char* PunctuationWord(const std::string& text) {
+const char* PunctuationWord(std::string_view text) {
   if (text.size() != 1) return nullptr;
   switch (static_cast<unsigned char>(text[0])) {
     case 147: return "\\ldblquote";
@@ -108,7 +108,7 @@ class RtfWriter : public FormatWriter {
 
   void TextToken(ConversionState& state) {
     if (!rtfOpen_ || !state.Printing) return;
-    const std::string& text = state.TokenText;
+    const std::string_view text = state.TokenText;
     if (state.TokenKind == tkWord) {
       if (!state.Skipping) Put(state, text);
     } else if (state.TokenKind == tkSpace) {
@@ -130,7 +130,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void SyncTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (!state.Printing || tag.size() < 4) return;
     const TReadMST& reader = state.Reader;
     switch (tag[2]) {
@@ -171,7 +171,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void BookTitleTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (ApplyPartMark(state)) {
       // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
@@ -195,7 +195,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void JustifyTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<JR>") {
       if (!state.InRightJustify) {
         PutLine(state, "{\\qr ");
@@ -210,7 +210,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void FormatTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
       if (!rtfOpen_) return;
       if (state.InRed) Put(state, "}");
@@ -243,7 +243,7 @@ class RtfWriter : public FormatWriter {
 
   void FontTag(ConversionState& state) {
     if (!rtfOpen_ || !state.Printing) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<FI>") {
       Put(state, "{\\i ");
     } else if (tag == "<Fi>") {

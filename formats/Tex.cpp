@@ -147,7 +147,7 @@ class TexWriter : public FormatWriter {
   }
 
   void SyncMark(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (!state.Printing || tag.size() <= 3) return;
     const TReadMST& reader = state.Reader;
     switch (tag[2]) {
@@ -192,7 +192,7 @@ class TexWriter : public FormatWriter {
   }
 
   void TitleTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (ApplyPartMark(state)) {
       // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
@@ -221,7 +221,7 @@ class TexWriter : public FormatWriter {
   }
 
   void FormatTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
       if (!texOpen_) return;
       // Every break up to the next verse stays with the heading or note before it.
@@ -266,7 +266,7 @@ class TexWriter : public FormatWriter {
 
   void FontTag(ConversionState& state) {
     if (!state.Printing || !texOpen_) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<FI>") {
       Put(state, "\\it ");
     } else if (tag == "<Fi>") {
@@ -288,7 +288,7 @@ class TexWriter : public FormatWriter {
   }
 
   void JustifyTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<JR>" && !state.InRightJustify) {
       PutLine(state, "\\QR{}");
       state.InRightJustify = true;
