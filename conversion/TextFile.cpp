@@ -22,6 +22,21 @@ FileIdentity IdentityOf(const struct stat& info) {
   return identity;
 }
 
+// Writes all of size bytes at data to the descriptor: a short write goes on
+// with the rest, a signal's interruption tries again. False with errno set on failure.
+bool WriteAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 FileIdentity IdentityOfOpenFile(int descriptor) {
@@ -69,8 +84,11 @@ bool TextFile::TryCreate(const std::string& path) {
     ::close(descriptor);
     return false;
   }
-  // This class buffers; the stream writes each buffer straight through.
+  // This class buffers and writes its buffer to the descriptor itself (one
+  // system call, without the stream's layers); the stream stays unbuffered, so
+  // it never holds bytes of its own.
   std::setvbuf(file_, nullptr, _IONBF, 0);
+  descriptor_ = ::fileno(file_);
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   used_ = 0;
   return true;
@@ -102,7 +120,7 @@ void TextFile::WriteSlow(std::string_view text) {
   if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   if (text.size() >= kBufferSize) {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
+    if (!WriteAll(descriptor_, text.data(), text.size())) Fail("cannot write");
   } else {
     std::memcpy(buffer_.get(), text.data(), text.size());
     used_ = text.size();
@@ -113,7 +131,7 @@ void TextFile::WriteBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;
   used_ = 0;
-  if (std::fwrite(buffer_.get(), 1, count, file_) != count) Fail("cannot write");
+  if (!WriteAll(descriptor_, buffer_.get(), count)) Fail("cannot write");
 }
 
 // A held file hands its text to the ordinary buffer and is an ordinary file again.
@@ -128,8 +146,8 @@ void TextFile::Release() {
 void TextFile::Flush() {
   if (heldFile_ != nullptr) return;  // held until Close
   if (file_ == nullptr) FailNotOpen();
+  // The stream holds nothing to flush: the buffer is written straight to the file.
   WriteBuffer();
-  if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
@@ -154,7 +172,7 @@ void TextFile::Abandon() {
     if (!held_.empty()) (void)std::fwrite(held_.data(), 1, held_.size(), file_);
     held_.clear();
   }
-  if (file_ != nullptr && used_ > 0) (void)std::fwrite(buffer_.get(), 1, used_, file_);
+  if (file_ != nullptr && used_ > 0) (void)WriteAll(::fileno(file_), buffer_.get(), used_);
   used_ = 0;
   if (file_ != nullptr) {
     std::fclose(file_);

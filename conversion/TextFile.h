@@ -82,6 +82,7 @@ class TextFile {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::FILE* file_ = nullptr;
+  int descriptor_ = -1;  // file_'s descriptor, which the buffer is written to
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate
   // A held file: open here while file_ stays empty, so that every write takes
