@@ -94,6 +94,11 @@ class RtfWriter : public FormatWriter {
       }
     }
   }
+  // A piece that opens and closes no group: a word, a blank, a control word.
+  void PutText(ConversionState& state, std::string_view text) {
+    state.OutFile.Write(text);
+    outColumn_ += static_cast<int>(text.size());
+  }
   void PutEscaped(ConversionState& state, std::string_view text) {
     outColumn_ += static_cast<int>(WriteRtfEscaped(state.OutFile, text));
   }
@@ -110,19 +115,19 @@ class RtfWriter : public FormatWriter {
     if (!rtfOpen_ || !state.Printing) return;
     const std::string_view text = state.TokenText;
     if (state.TokenKind == tkWord) {
-      if (!state.Skipping) Put(state, text);
+      if (!state.Skipping) PutText(state, text);
     } else if (state.TokenKind == tkSpace) {
       if (state.Skipping) return;
-      Put(state, text);
+      PutText(state, text);
       if (outColumn_ >= kSpaceLineEnd) EndLine(state);
     } else if (const char* word = PunctuationWord(text)) {
       // Punctuation is written even while words are skipped.
       const bool longLine = outColumn_ >= kLongLine;
-      Put(state, word);
+      PutText(state, word);
       if (longLine) {
         EndLine(state);
       } else {
-        Put(state, " ");
+        PutText(state, " ");
       }
     } else {
       PutEscaped(state, text);
