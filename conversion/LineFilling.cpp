@@ -9,7 +9,7 @@
 namespace mst {
 namespace {
 
-constexpr std::size_t kLineWidth = 72;
+constexpr std::size_t kLineWidth = kTextLineWidth;
 
 // The text without its trailing bytes of 32 and below; a view, so writing a
 // line costs no copy.

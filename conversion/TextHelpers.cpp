@@ -83,26 +83,45 @@ std::string AsciiQuotes(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Writes the text without its trailing bytes of 32 and below.
+void WriteTrimmedLine(TextFile& file, std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  file.WriteLine(text.substr(0, end));
+}
+
+}  // namespace
+
 void WriteWrapped(TextFile& file, std::string& text) {
+  // Lines are cut from the front of a view; the first "<CM>" is searched for
+  // again only once the lines have passed it.
+  constexpr std::string_view kMark = "<CM>";
+  std::string_view rest = text;
+  std::size_t mark = rest.find(kMark);
   do {
-    std::size_t mark = text.find("<CM>");
-    if (mark != std::string::npos && mark < kWidth) {
-      file.WriteLine(TrimRight(text.substr(0, mark)));
-      text.erase(0, mark + 4);
-    } else if (text.size() <= kWidth) {
-      file.WriteLine(TrimRight(text));
-      text.clear();
+    if (mark != std::string_view::npos && mark < kWidth) {
+      WriteTrimmedLine(file, rest.substr(0, mark));
+      rest.remove_prefix(mark + kMark.size());
+      mark = rest.find(kMark);
+    } else if (rest.size() <= kWidth) {
+      WriteTrimmedLine(file, rest);
+      rest = {};
     } else {
-      std::size_t blank = text.rfind(' ', kWidth - 1);
-      if (blank != std::string::npos) {
-        file.WriteLine(TrimRight(text.substr(0, blank)));
-        text.erase(0, blank + 1);
+      const std::size_t blank = rest.rfind(' ', kWidth - 1);
+      if (blank != std::string_view::npos) {
+        WriteTrimmedLine(file, rest.substr(0, blank));
+        rest.remove_prefix(blank + 1);
+        // The mark lay past the blank (at column 72 or later).
+        if (mark != std::string_view::npos) mark -= blank + 1;
       } else {
-        file.WriteLine(TrimRight(text));
-        text.clear();
+        WriteTrimmedLine(file, rest);
+        rest = {};
       }
     }
-  } while (!text.empty());
+  } while (!rest.empty());
+  text.clear();
 }
 
 }  // namespace mst

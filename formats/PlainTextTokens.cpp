@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "conversion/LineFilling.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
@@ -37,7 +38,8 @@ void HandleText(ConversionState& state, WrapStep wrap) {
     AppendToken(state.NotesText, state.TokenText);
   } else if (!state.Skipping) {
     AppendToken(state.LineText, state.TokenText);
-    wrap(state);
+    // Most tokens leave the line within its width: nothing to call.
+    if (state.LineText.size() > kTextLineWidth) wrap(state);
   }
 }
 
