@@ -62,7 +62,9 @@ bool TextFile::TryCreate(const std::string& path) {
   name_ = PlatformPath(path);
   openFailure_.clear();
   // Opened without cutting it, so that a file that turns out to be the source
-  // (through any path) is left as it was; an existing regular file is emptied after.
+  // (through any path) is left as it was; an existing regular file is emptied
+  // after. The buffer is written to the descriptor itself: one system call a
+  // buffer, and none to open or close a stream.
   const int descriptor = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     openFailure_ = std::string("cannot create: ") + std::strerror(errno);
@@ -74,21 +76,16 @@ bool TextFile::TryCreate(const std::string& path) {
     failure = std::strerror(errno);
   } else if (refused_.Known && IdentityOf(info) == refused_) {
     openFailure_ = "is the source file";
-  } else if (S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
+  } else if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(descriptor, 0) != 0) {
     failure = std::strerror(errno);
-  } else if ((file_ = ::fdopen(descriptor, "wb")) == nullptr) {
-    failure = std::strerror(errno);
+  } else {
+    file_ = descriptor;
   }
   if (failure != nullptr) openFailure_ = std::string("cannot create: ") + failure;
-  if (file_ == nullptr) {
+  if (file_ < 0) {
     ::close(descriptor);
     return false;
   }
-  // This class buffers and writes its buffer to the descriptor itself (one
-  // system call, without the stream's layers); the stream stays unbuffered, so
-  // it never holds bytes of its own.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  descriptor_ = ::fileno(file_);
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   used_ = 0;
   return true;
@@ -97,7 +94,7 @@ bool TextFile::TryCreate(const std::string& path) {
 void TextFile::CreateHeld(const std::string& path) {
   Create(path);
   heldFile_ = file_;
-  file_ = nullptr;
+  file_ = -1;
   held_.clear();
 }
 
@@ -113,14 +110,14 @@ void TextFile::FailNotOpen() const {
 }
 
 void TextFile::WriteSlow(std::string_view text) {
-  if (heldFile_ != nullptr) {
+  if (heldFile_ >= 0) {
     held_.append(text);
     return;
   }
-  if (file_ == nullptr) FailNotOpen();
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
   if (text.size() >= kBufferSize) {
-    if (!WriteAll(descriptor_, text.data(), text.size())) Fail("cannot write");
+    if (!WriteAll(file_, text.data(), text.size())) Fail("cannot write");
   } else {
     std::memcpy(buffer_.get(), text.data(), text.size());
     used_ = text.size();
@@ -131,32 +128,32 @@ void TextFile::WriteBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;
   used_ = 0;
-  if (!WriteAll(descriptor_, buffer_.get(), count)) Fail("cannot write");
+  if (!WriteAll(file_, buffer_.get(), count)) Fail("cannot write");
 }
 
 // A held file hands its text to the ordinary buffer and is an ordinary file again.
 void TextFile::Release() {
-  if (heldFile_ == nullptr) return;
+  if (heldFile_ < 0) return;
   file_ = heldFile_;
-  heldFile_ = nullptr;
+  heldFile_ = -1;
   WriteSlow(held_);
   held_.clear();
 }
 
 void TextFile::Flush() {
-  if (heldFile_ != nullptr) return;  // held until Close
-  if (file_ == nullptr) FailNotOpen();
-  // The stream holds nothing to flush: the buffer is written straight to the file.
+  if (heldFile_ >= 0) return;  // held until Close
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
 }
 
 void TextFile::Close() {
   Release();
-  if (file_ == nullptr) FailNotOpen();
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
+  const int file = file_;
+  file_ = -1;
+  // Linux frees the descriptor even when close is interrupted: no retry.
+  if (::close(file) != 0 && errno != EINTR) {
     int error = errno;
     throw IoError(name_, std::string("cannot write: ") + std::strerror(error));
   }
@@ -166,17 +163,17 @@ void TextFile::Close() {
 
 void TextFile::Abandon() {
   // What was written so far stays in the file, as far as it can be written.
-  if (heldFile_ != nullptr) {
+  if (heldFile_ >= 0) {
     file_ = heldFile_;
-    heldFile_ = nullptr;
-    if (!held_.empty()) (void)std::fwrite(held_.data(), 1, held_.size(), file_);
+    heldFile_ = -1;
+    if (!held_.empty()) (void)WriteAll(file_, held_.data(), held_.size());
     held_.clear();
   }
-  if (file_ != nullptr && used_ > 0) (void)WriteAll(::fileno(file_), buffer_.get(), used_);
+  if (file_ >= 0 && used_ > 0) (void)WriteAll(file_, buffer_.get(), used_);
   used_ = 0;
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (file_ >= 0) {
+    ::close(file_);
+    file_ = -1;
   }
 }
 
