@@ -51,7 +51,11 @@ class HtmlWriter : public FormatWriter {
 
   void StartHtmlPage(ConversionState& state);
   void FinishHtmlPage(ConversionState& state);
-  void WrapHtmlLine(ConversionState& state);
+  // Called after every piece appended: most leave the line within its width.
+  void WrapHtmlLine(ConversionState& state) {
+    if (lineColumns_ > kHtmlLineWidth) BreakHtmlLine(state);
+  }
+  void BreakHtmlLine(ConversionState& state);
   void HtmlParagraphBreak(ConversionState& state);
   void HtmlLineBreak(ConversionState& state);
 
@@ -287,7 +291,7 @@ void HtmlWriter::FontTag(ConversionState& state) {
   }
 }
 
-void HtmlWriter::WrapHtmlLine(ConversionState& state) {
+void HtmlWriter::BreakHtmlLine(ConversionState& state) {
   std::string& line = state.LineText;
   // Lines are written from where the last one ended; the written part is
   // erased once at the end, so a long line (a page's notes) is not moved
