@@ -1,7 +1,4 @@
 // mstcnvt-cli: the converter's window logic without a window.
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,6 +6,7 @@
 #include "conversion/CommandLine.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Errors.h"
+#include "conversion/Locations.h"
 #include "conversion/Settings.h"
 
 namespace {
@@ -25,15 +23,9 @@ const char kUsage[] =
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
-    "Settings are kept in the program's path with \".INI\".\n"
+    "Settings: the file MSTCNVT_SETTINGS names; else the program's path with \".INI\"\n"
+    "(an installed program: $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI).\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
-
-std::string ExecutablePath(const char* argv0) {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
-  return argv0;
-}
 
 }  // namespace
 
@@ -45,14 +37,14 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::puts("mstcnvt-cli 1.0.0");
+      std::puts("mstcnvt-cli " MSTCNVT_VERSION);
       return 0;
     }
   }
 
   mst::ConsoleWindow window;
-  const std::string settingsPath = mst::SettingsPathFor(ExecutablePath(argv[0]));
-  mst::LoadSettings(settingsPath, window);
+  const mst::SettingsLocation settings = mst::FindSettings(mst::ExecutablePath(argv[0]));
+  mst::LoadSettings(settings.Path, window);
   mst::InstallInterruptHandler();
   mst::StartupResult result = mst::HandleCommandLine(window, args);
   if (result.Action == mst::StartupAction::WaitForUser) {
@@ -61,15 +53,13 @@ int main(int argc, char** argv) {
                stderr);
   }
 
-  // The settings are a convenience: a folder where they cannot be written (an
-  // installed program) is reported, but does not turn a conversion into a failure.
+  // The settings are a convenience: a file that cannot be written is reported,
+  // but does not turn a conversion into a failure.
   try {
-    mst::SaveSettings(settingsPath, window);
+    mst::PrepareSettingsFolder(settings);
+    mst::SaveSettings(settings.Path, window);
   } catch (const mst::IoError& error) {
     std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
   }
-  if (result.AnyFailed) return 1;
-  if (result.Cancelled) return 130;
-  if (result.Action == mst::StartupAction::WaitForUser) return 2;
-  return 0;
+  return mst::ExitStatusOf(result);
 }

@@ -78,4 +78,11 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   return result;
 }
 
+int ExitStatusOf(const StartupResult& result) {
+  if (result.AnyFailed) return 1;
+  if (result.Cancelled) return 130;
+  if (result.Action == StartupAction::WaitForUser) return 2;
+  return 0;
+}
+
 }  // namespace mst

@@ -25,4 +25,8 @@ struct StartupResult {
 // when it first becomes active: "quick", or a source, a destination and switches.
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args);
 
+// The programs' exit status for a command-line run: 1 when a conversion failed,
+// 130 when one was cancelled, 2 when there was nothing to convert, else 0.
+int ExitStatusOf(const StartupResult& result);
+
 }  // namespace mst

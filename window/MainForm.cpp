@@ -23,7 +23,9 @@
 #include "conversion/Batch.h"
 #include "conversion/CommandLine.h"
 #include "conversion/Errors.h"
+#include "conversion/FolderFiles.h"
 #include "conversion/Globals.h"
+#include "conversion/Paths.h"
 #include "conversion/Settings.h"
 #include "conversion/StatusText.h"
 #include "window/Application.h"
@@ -74,7 +76,12 @@ void SetCaption(QLabel* label, const std::string& text) { label->setText(FromCp1
 
 TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
                                              std::vector<std::string> args, QWidget* parent)
-    : QWidget(parent), settingsPath_(std::move(settingsPath)), args_(std::move(args)) {
+    : TMSTConverterMainForm(SettingsLocation{std::move(settingsPath), std::string()}, std::move(args),
+                            parent) {}
+
+TMSTConverterMainForm::TMSTConverterMainForm(SettingsLocation settings,
+                                             std::vector<std::string> args, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)), args_(std::move(args)) {
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
@@ -87,6 +94,9 @@ TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
   setAcceptDrops(true);
   BuildControls();
   SetTabOrder();
+  // Loaded now, so that the window never shows the defaults, and a Convert
+  // pressed before the first activation converts the saved values.
+  if (!settings_.Path.empty()) LoadSettings(settings_.Path, *this);
 }
 
 void TMSTConverterMainForm::BuildControls() {
@@ -143,6 +153,8 @@ void TMSTConverterMainForm::BuildControls() {
                                QStyle::SP_CustomBase, 481, 16, 89, 23);
   DestBrowseBtn = MakeButton(this, "DestBrowseBtn", QString::fromUtf8("Browse\u2026"),
                              QStyle::SP_CustomBase, 481, 64, 89, 23);
+
+  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
@@ -212,6 +224,7 @@ void TMSTConverterMainForm::ProcessMessages() {
 }
 
 void TMSTConverterMainForm::ShowMessage(const std::string& text) {
+  lastMessage_ = text;
   QMessageBox box(isVisible() ? this : nullptr);
   box.setWindowTitle(QCoreApplication::applicationName());
   box.setTextFormat(Qt::PlainText);
@@ -232,11 +245,11 @@ void TMSTConverterMainForm::FormShow() {
 void TMSTConverterMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  if (!settingsPath_.empty()) LoadSettings(settingsPath_, *this);
   ++runDepth_;
   const StartupResult result = HandleCommandLine(*this, args_);
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
+    exitStatus_ = ExitStatusOf(result);
     closeAfterRun_ = false;
     close();
     return;
@@ -245,9 +258,10 @@ void TMSTConverterMainForm::FormActivate() {
 }
 
 void TMSTConverterMainForm::FormClose() {
-  if (settingsPath_.empty()) return;
+  if (settings_.Path.empty()) return;
   try {
-    SaveSettings(settingsPath_, *this);
+    PrepareSettingsFolder(settings_);
+    SaveSettings(settings_.Path, *this);
   } catch (const std::exception& error) {
     ShowMessage(std::string("Cannot save the settings: ") + error.what());
   }
@@ -291,7 +305,15 @@ void TMSTConverterMainForm::QuickConversion() {
 ConversionOutcome TMSTConverterMainForm::DoConversion() {
   ++runDepth_;
   tokens_ = 0;
+  StatusLine->clear();
+  lastMessage_.clear();
+  const std::string folder = DestFolder(Trim(DestName()));
+  const FolderFiles before = ListFolderFiles(folder.empty() ? "." : folder);
+  const auto start = std::chrono::steady_clock::now();
   const ConversionOutcome outcome = mst::DoConversion(*this);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t written = ChangedFiles(before, ListFolderFiles(folder.empty() ? "." : folder)).size();
+  SetCaption(StatusLine, OutcomeLine(outcome, written, folder, seconds, lastMessage_));
   --runDepth_;
   EndRun();
   return outcome;
@@ -369,6 +391,7 @@ void TMSTConverterMainForm::BrowseSource() {
       this, "Source file", SourceEdit->text().trimmed(),
       "Marked Scripture Text (*.mst);;All files (*)");
   if (!file.isEmpty()) SourceEdit->setText(QDir::toNativeSeparators(file));
+  SourceEdit->setFocus();  // so that Enter converts
 }
 
 void TMSTConverterMainForm::BrowseDest() {
@@ -377,6 +400,7 @@ void TMSTConverterMainForm::BrowseDest() {
       this, "Destination file", QString(DestEdit->text().trimmed()).replace('\\', '/'),
       "All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
   if (!file.isEmpty()) DestEdit->setText(QDir::toNativeSeparators(file));
+  DestEdit->setFocus();
 }
 
 }  // namespace mst

@@ -8,6 +8,7 @@
 
 #include "conversion/ConverterWindow.h"
 #include "conversion/Driver.h"
+#include "conversion/Locations.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -28,7 +29,11 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
  public:
   // settingsPath: the INI file (empty: none, the controls keep their defaults); args: the program's arguments without its name.
+  // The settings are loaded here, before the window is shown.
   TMSTConverterMainForm(std::string settingsPath, std::vector<std::string> args,
+                        QWidget* parent = nullptr);
+  // The same, with the configuration folder that is created before the file is first saved.
+  TMSTConverterMainForm(SettingsLocation settings, std::vector<std::string> args,
                         QWidget* parent = nullptr);
 
   // What the driver, the command line and the batch mode see.
@@ -50,7 +55,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
   // The window's handlers.
   void FormShow();
-  // Loads the settings and handles the command line; only the first call acts.
+  // Handles the command line; only the first call acts.
   void FormActivate();
   void FormClose();
   void GoBitBtnClick();
@@ -62,7 +67,10 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
   bool Converting() const { return runDepth_ > 0; }
   bool StartupHandled() const { return activated_; }
-  const std::string& SettingsPath() const { return settingsPath_; }
+  const std::string& SettingsPath() const { return settings_.Path; }
+  // The program's exit status after a one-shot command-line run (as the console
+  // program's: 1 failed, 130 cancelled); 0 when the window waited for the user.
+  int ExitStatus() const { return exitStatus_; }
 
   // The controls, by their names.
   QLabel* Label1;
@@ -90,6 +98,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   QTimer* Timer1;
   QPushButton* SourceBrowseBtn;
   QPushButton* DestBrowseBtn;
+  QLabel* StatusLine;  // how the last conversion ended, at the window's foot
 
  protected:
   bool event(QEvent* event) override;
@@ -108,11 +117,13 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   // an Exit during it is carried out when the outermost run ends.
   void EndRun();
 
-  std::string settingsPath_;
+  SettingsLocation settings_;
   std::vector<std::string> args_;
   bool activated_ = false;
   int runDepth_ = 0;
   bool closeAfterRun_ = false;
+  int exitStatus_ = 0;
+  std::string lastMessage_;  // the last message box's text, for the status line
   std::uint32_t tokens_ = 0;
   std::chrono::steady_clock::time_point nextPump_{};
 };
