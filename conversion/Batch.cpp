@@ -1,6 +1,6 @@
 #include "conversion/Batch.h"
 
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 
 namespace mst {
 
@@ -29,8 +29,8 @@ BatchResult QuickConversion(ConverterWindow& window) {
     if (step.Source != nullptr) window.SetSourceName(step.Source);
     window.SetFormatIndex(step.Format);
     window.SetDestName(step.Dest);
-    // DoConversion sets KeepGoing itself, so this only stops the batch after a cancel.
-    if (!KeepGoing) continue;
+    // A conversion sets KeepGoing itself, so this only stops the batch after a cancel.
+    if (!window.Converter().KeepGoing()) continue;
     ConversionOutcome outcome = DoConversion(window);
     if (outcome == ConversionOutcome::Failed || outcome == ConversionOutcome::SourceNotOpened) {
       result.AnyFailed = true;

@@ -1,7 +1,6 @@
 #include "conversion/CommandLine.h"
 
 #include "conversion/Batch.h"
-#include "conversion/Globals.h"
 
 namespace mst {
 
@@ -34,7 +33,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   StartupResult result;
   if (args.empty()) return result;
   if (args[0] == "quick") {
-    KeepGoing = true;
+    window.Converter().SetKeepGoing();
     BatchResult batch = QuickConversion(window);
     result.Action = StartupAction::BatchRan;
     result.AnyFailed = batch.AnyFailed;

@@ -3,9 +3,10 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
 
 namespace mst {
@@ -15,7 +16,12 @@ namespace {
 constexpr std::uint32_t kTokensBetweenClockReads = 4096;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(400);
 
-extern "C" void OnInterrupt(int) { KeepGoing.store(false); }
+// The one process-wide flag: set by the signal handler, read by the console
+// window's message pump, which cancels its own conversion.
+std::atomic<bool> InterruptRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only set a lock-free flag");
+
+extern "C" void OnInterrupt(int) { InterruptRequested.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
@@ -28,12 +34,14 @@ void ConsoleWindow::ShowMessage(const std::string& text) {
 }
 
 void ConsoleWindow::ProcessMessages() {
+  if (InterruptRequested.load(std::memory_order_relaxed)) Converter().Cancel();
   // Called once per token: the clock is read only every few thousand tokens.
-  if (!terminal_ || ++tokens_ % kTokensBetweenClockReads != 0 || !Reader) return;
+  const TReadMST* reader = Converter().Reader();
+  if (!terminal_ || ++tokens_ % kTokensBetweenClockReads != 0 || reader == nullptr) return;
   auto now = std::chrono::steady_clock::now();
   if (now - lastShown_ < kRefreshInterval) return;
   lastShown_ = now;
-  std::fprintf(stderr, "\r%s \x1b[K", VerseCaption(*Reader).c_str());
+  std::fprintf(stderr, "\r%s \x1b[K", VerseCaption(*reader).c_str());
   std::fflush(stderr);
   progressShown_ = true;
 }
@@ -50,6 +58,7 @@ void ConsoleWindow::ClearProgress() {
 }
 
 void InstallInterruptHandler() {
+  InterruptRequested.store(false);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

@@ -24,8 +24,8 @@ class ConsoleWindow : public MemoryWindow {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// Ctrl-C clears KeepGoing, so the conversion ends as after Cancel; a second
-// Ctrl-C ends the program at once.
+// Ctrl-C cancels the console window's conversion at its next token, as Cancel
+// does; a second Ctrl-C ends the program at once.
 void InstallInterruptHandler();
 
 }  // namespace mst

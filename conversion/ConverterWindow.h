@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,19 @@ namespace mst {
 // What the driver, the command line and the batch mode see of "the window":
 // the five values, the status text, the Convert action, message processing and
 // message boxes. The desktop window and the console program implement it.
+class Conversion;
+
 class ConverterWindow : public MessageSink {
  public:
+  ConverterWindow();
+  ~ConverterWindow() override;
+  ConverterWindow(const ConverterWindow&) = delete;
+  ConverterWindow& operator=(const ConverterWindow&) = delete;
+
+  // This window's conversions: their reader, files and cancel flag.
+  Conversion& Converter() { return *conversion_; }
+  const Conversion& Converter() const { return *conversion_; }
+
   virtual std::string SourceName() const = 0;   // SourceEdit
   virtual std::string DestName() const = 0;     // DestEdit
   virtual int FormatIndex() const = 0;          // FormatRadioGroup, -1 for none
@@ -29,6 +41,9 @@ class ConverterWindow : public MessageSink {
   virtual void SetConvertEnabled(bool enabled) = 0;         // GoBitBtn
   // Called once per token: must be cheap when nothing is pending.
   virtual void ProcessMessages() = 0;
+
+ private:
+  std::unique_ptr<Conversion> conversion_;
 };
 
 // Clamps a format index as the radio group does.

@@ -2,7 +2,6 @@
 
 #include "conversion/ConversionState.h"
 #include "conversion/Errors.h"
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "conversion/Trailer.h"
@@ -20,7 +19,7 @@ bool HasHighByte(const std::string& text) {
 }
 
 // The one token loop: every format runs through it.
-void RunBranch(FormatWriter& writer, ConversionState& state) {
+void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion) {
   ConverterWindow& window = state.Self;
   TReadMST& reader = state.Reader;
   window.SetStatusText(writer.StatusText());
@@ -37,58 +36,57 @@ void RunBranch(FormatWriter& writer, ConversionState& state) {
       state.TokenText.swap(raw);
     }
     writer.HandleToken(state);
-  } while (state.TokenKind != tkEof && KeepGoing.load(std::memory_order_relaxed));
+  } while (state.TokenKind != tkEof && conversion.KeepGoing());
   writer.Finish(state);
   window.SetStatusText("");
 }
 
-// Files that an error left open are closed with what they hold so far.
-void CloseLeftOpenFiles(ConversionState* state) {
-  OutFile.Abandon();
-  if (state != nullptr) state->TexAuxFile.Abandon();
-  if (Writer) {
-    Writer->TargetFile.Abandon();
-    Writer.reset();
-  }
-}
-
 }  // namespace
 
-ConversionOutcome DoConversion(ConverterWindow& window) {
+ConversionOutcome Conversion::Run() {
+  ConverterWindow& window = window_;
   window.SetConvertEnabled(false);
-  KeepGoing = true;
+  SetKeepGoing();
   ConversionOutcome outcome = ConversionOutcome::Completed;
+  // The writer owns its own files (the tagged source, TeX's aux file); it is
+  // freed first, so on an error they are closed with what they hold.
   std::unique_ptr<ConversionState> state;
+  std::unique_ptr<FormatWriter> writer;
   try {
-    Reader = std::make_unique<TReadMST>(window);
+    reader_ = std::make_unique<TReadMST>(window);
     const std::string source = Trim(window.SourceName());
-    if (!Reader->OpenSource(source)) {
+    if (!reader_->OpenSource(source)) {
       window.ShowMessage("Cannot open source file: " + source);
-      Reader.reset();
+      reader_.reset();
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
-      state = std::make_unique<ConversionState>(window, *Reader);
+      state = std::make_unique<ConversionState>(window, *reader_);
       const int index = window.FormatIndex();
       if (index < 0) {
         window.ShowMessage("No destination format selected!");
       } else {
-        std::unique_ptr<FormatWriter> writer = MakeFormatWriter(index);
+        writer = MakeFormatWriter(index);
         if (!writer) throw RangeError("destination format " + std::to_string(index) + " is not available");
-        RunBranch(*writer, *state);
+        RunBranch(*writer, *state, *this);
+        writer.reset();
       }
-      if (!KeepGoing) outcome = ConversionOutcome::Cancelled;
+      if (!KeepGoing()) outcome = ConversionOutcome::Cancelled;
       WriteTrailer(*state);
-      Reader->CloseSource();
+      reader_->CloseSource();
       state.reset();
-      Reader.reset();
+      reader_.reset();
     }
   } catch (const std::exception& error) {
-    CloseLeftOpenFiles(state.get());
+    // Files that the error left open are closed with what they hold so far.
+    writer.reset();
+    if (state) state->OutFile.Abandon();
     window.ShowMessage(std::string("Error! ") + error.what());
     outcome = ConversionOutcome::Failed;
   }
   window.SetConvertEnabled(true);
   return outcome;
 }
+
+ConversionOutcome DoConversion(ConverterWindow& window) { return window.Converter().Run(); }
 
 }  // namespace mst

@@ -1,17 +1,11 @@
 #pragma once
 
+#include "conversion/Conversion.h"
 #include "conversion/ConverterWindow.h"
 
 namespace mst {
 
-enum class ConversionOutcome {
-  Completed,        // the branch ran to the end of input (or no format was selected)
-  Cancelled,        // KeepGoing was cleared; files and trailer finished as at a normal end
-  SourceNotOpened,  // nothing written
-  Failed,           // an error ended the conversion ("Error!")
-};
-
-// Runs one conversion from the window's current values.
+// Runs one conversion from the window's current values, through the window's own Conversion.
 ConversionOutcome DoConversion(ConverterWindow& window);
 
 }  // namespace mst

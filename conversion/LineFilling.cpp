@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <string_view>
 
-#include "conversion/Globals.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
@@ -21,7 +20,7 @@ std::string_view WithoutTrailingBlanks(std::string_view text) {
 }
 
 void WriteTrimmed(ConversionState& state, std::string_view text) {
-  if (state.OutFileOpen) OutFile.WriteLine(WithoutTrailingBlanks(text));
+  if (state.OutFileOpen) state.OutFile.WriteLine(WithoutTrailingBlanks(text));
 }
 
 // One break of LineText. indent: the continuation indent of poetry;
@@ -82,34 +81,34 @@ void FlushPostLine(ConversionState& state) {
   if (!state.Printing) return;
   WrapPostLine(state);
   // Flushed post lines keep their trailing blanks.
-  if (state.OutFileOpen) OutFile.WriteLine(state.LineText);
+  if (state.OutFileOpen) state.OutFile.WriteLine(state.LineText);
   state.LineText.assign(1, ' ');
 }
 
 void FinishTextFile(ConversionState& state) {
   if (!state.OutFileOpen) return;
-  OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
+  state.OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
   state.LineText.clear();
 
   if (!state.NotesText.empty()) {
-    OutFile.WriteLine("");
-    OutFile.WriteLine(state.RuleLine);
-    OutFile.WriteLine("");
-    OutFile.WriteLine("Footnotes:");
-    WriteWrapped(OutFile, state.NotesText);
+    state.OutFile.WriteLine("");
+    state.OutFile.WriteLine(state.RuleLine);
+    state.OutFile.WriteLine("");
+    state.OutFile.WriteLine("Footnotes:");
+    WriteWrapped(state.OutFile, state.NotesText);
   }
 
   if (state.Self.ZRVDraft()) {
-    OutFile.WriteLine("");
-    OutFile.WriteLine(state.RuleLine);
-    OutFile.WriteLine("");
+    state.OutFile.WriteLine("");
+    state.OutFile.WriteLine(state.RuleLine);
+    state.OutFile.WriteLine("");
     ToAsciiInto(state.Reader.Header4, state.LineHead);
-    WriteWrapped(OutFile, state.LineHead);
+    WriteWrapped(state.OutFile, state.LineHead);
   }
 
   // Cleared before the close, so a failing close is never retried on a dead file.
   state.OutFileOpen = false;
-  OutFile.Close();
+  state.OutFile.Close();
 }
 
 }  // namespace mst

@@ -1,23 +1,23 @@
 #include "conversion/Trailer.h"
 
 #include "conversion/DateText.h"
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
+#include "source/ReadMST.h"
 
 namespace mst {
 
 void WriteTrailer(ConversionState& state) {
-  if (OutFile.IsOpen()) OutFile.Close();
-  OutFile.Create(DestFolder(state.Self.DestName()) + "seal.txt");
-  OutFile.WriteLine("");
-  OutFile.WriteLine(" Generated from: " + Trim(state.Self.SourceName()));
-  OutFile.WriteLine(" Last revised: " + FormatLongDate(state.Reader.SourceDate));
-  OutFile.WriteLine("");
+  if (state.OutFile.IsOpen()) state.OutFile.Close();
+  state.OutFile.Create(DestFolder(state.Self.DestName()) + "seal.txt");
+  state.OutFile.WriteLine("");
+  state.OutFile.WriteLine(" Generated from: " + Trim(state.Self.SourceName()));
+  state.OutFile.WriteLine(" Last revised: " + FormatLongDate(state.Reader.SourceDate));
+  state.OutFile.WriteLine("");
   state.LineHead = ToAscii(state.Reader.Header4);
-  WriteWrapped(OutFile, state.LineHead);
-  OutFile.WriteLine("");
-  OutFile.Close();
+  WriteWrapped(state.OutFile, state.LineHead);
+  state.OutFile.WriteLine("");
+  state.OutFile.Close();
 }
 
 }  // namespace mst

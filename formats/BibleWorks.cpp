@@ -3,7 +3,6 @@
 #include <charconv>
 #include <string>
 
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/ImportCommon.h"
@@ -38,7 +37,7 @@ class BibleWorksWriter : public ImportFileWriter {
     if (state.OutFileOpen) FinishImportFile(state);
     state.LineText.clear();
     state.OutFileName = state.Self.DestName();
-    OutFile.Create(PlatformPath(state.OutFileName));
+    state.OutFile.Create(PlatformPath(state.OutFileName));
     state.OutFileOpen = true;
     referenceWritten_ = false;
   }
@@ -69,7 +68,7 @@ class BibleWorksWriter : public ImportFileWriter {
   // Ends the file's current line: the verse text after the reference that is
   // already written, or the text gathered before the first verse.
   void CompleteLine(ConversionState& state) {
-    OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
+    state.OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
     state.LineText.clear();
     referenceWritten_ = false;
   }
@@ -85,7 +84,7 @@ class BibleWorksWriter : public ImportFileWriter {
     reference_ += ':';
     AppendNumber(reference_, r.VerseNumber);
     reference_ += ' ';
-    OutFile.Write(reference_);
+    state.OutFile.Write(reference_);
     referenceWritten_ = true;
     // A psalm title heads the next verse of Psalms, whichever verse that is.
     if (r.BookNumber == kPsalms && !PsalmHeading.empty()) {

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 
-#include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
@@ -21,41 +20,41 @@ constexpr BookNumberT kMalachi = 39;
 constexpr int kNewTestamentResetPost = 260;
 
 // "<folder>[n]<number, at least three digits>.txt"
-void OpenPostFile(ConversionState& state, bool newTestament) {
+void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTestament) {
   char number[16];
-  std::snprintf(number, sizeof number, "%03d", state.PostNumber);
+  std::snprintf(number, sizeof number, "%03d", posts.PostNumber);
   state.OutFileName = DestFolder(state.Self.DestName());
   if (newTestament) state.OutFileName += 'n';
   state.OutFileName += number;
   state.OutFileName += ".txt";
-  OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.Create(PlatformPath(state.OutFileName));
 }
 
 // The empty lines around the heading, then the text's first line.
 void WriteHeading(ConversionState& state, const char* caption) {
-  OutFile.WriteLine("");
-  OutFile.WriteLine("");
+  state.OutFile.WriteLine("");
+  state.OutFile.WriteLine("");
   std::string heading = AsciiQuotes(state.Reader.Title);
   heading += caption;
   heading += state.Reader.ChapterStr;
-  OutFile.WriteLine(heading);
-  OutFile.WriteLine("");
+  state.OutFile.WriteLine(heading);
+  state.OutFile.WriteLine("");
   state.OutFileOpen = true;
   state.LineText.assign(state.Prose ? 3 : 0, ' ');
 }
 
-void StartOldTestamentPost(ConversionState& state) {
+void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
-  ++state.ChaptersInPost;
-  if (reader.BookNumber == state.PostBook && state.ChaptersInPost % 3 != 1) return;
-  if (reader.BookNumber != state.PostBook) {
-    state.PostBook = reader.BookNumber;
-    state.ChaptersInPost = 1;
+  ++posts.ChaptersInPost;
+  if (reader.BookNumber == posts.PostBook && posts.ChaptersInPost % 3 != 1) return;
+  if (reader.BookNumber != posts.PostBook) {
+    posts.PostBook = reader.BookNumber;
+    posts.ChaptersInPost = 1;
   }
   if (state.OutFileOpen) FinishTextFile(state);
   state.NoteNumber = 1;
-  ++state.PostNumber;
-  OpenPostFile(state, false);
+  ++posts.PostNumber;
+  OpenPostFile(state, posts, false);
 
   std::string subject = "Subject: ";
   subject += ShortNameOf(reader.BookNumber);
@@ -63,18 +62,18 @@ void StartOldTestamentPost(ConversionState& state) {
   subject += reader.ChapterStr;
   subject += ", ";
   subject += reader.Header1;
-  OutFile.WriteLine(subject);
+  state.OutFile.WriteLine(subject);
   // The post at Malachi's fourth chapter ends the Old Testament cycle.
-  if (reader.BookNumber == kMalachi && state.ChaptersInPost == 4) OutFile.WriteLine("X-Reset: 1");
+  if (reader.BookNumber == kMalachi && posts.ChaptersInPost == 4) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", starting at chapter ");
 }
 
-void StartNewTestamentPost(ConversionState& state) {
+void StartNewTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
   state.NoteNumber = 1;
   if (state.OutFileOpen) FinishTextFile(state);
-  ++state.PostNumber;
-  OpenPostFile(state, true);
+  ++posts.PostNumber;
+  OpenPostFile(state, posts, true);
 
   std::string subject = "Subject: ";
   subject += AsciiQuotes(reader.Title);
@@ -82,9 +81,9 @@ void StartNewTestamentPost(ConversionState& state) {
   subject += reader.ChapterStr;
   subject += ", ";
   subject += AsciiQuotes(reader.Header1);
-  OutFile.WriteLine(subject);
+  state.OutFile.WriteLine(subject);
   // The 260th post ends the New Testament cycle.
-  if (state.PostNumber == kNewTestamentResetPost) OutFile.WriteLine("X-Reset: 1");
+  if (posts.PostNumber == kNewTestamentResetPost) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", Chapter ");
 }
 
@@ -98,9 +97,9 @@ class DailyPostWriter : public FormatWriter {
   bool WantsAscii() const override { return true; }
 
   void Start(ConversionState& state) override {
-    state.PostBook = 255;
-    state.ChaptersInPost = 0;
-    state.PostNumber = 0;
+    posts_.PostBook = 255;
+    posts_.ChaptersInPost = 0;
+    posts_.PostNumber = 0;
     state.OutFileOpen = false;
     state.LineText.assign(1, ' ');
     state.Skipping = false;
@@ -120,13 +119,13 @@ class DailyPostWriter : public FormatWriter {
       case tkBookTitleTag:
         if (ApplyPartMark(state)) {
           // The New Testament series counts from 1 again.
-          if (tag == "<BN>") state.PostNumber = 0;
+          if (tag == "<BN>") posts_.PostNumber = 0;
         }
         break;
       case tkSyncTag:
         if (!state.Printing) break;
         if (IsSyncMark(tag, 'C')) {
-          StartPost(state);
+          StartPost(state, posts_);
           if (state.Reader.BookNumber == 19) {
             FlushPostLine(state);
             WritePsalmHeading(state);
@@ -145,15 +144,18 @@ class DailyPostWriter : public FormatWriter {
   }
 
   void Finish(ConversionState& state) override { FinishTextFile(state); }
+
+ private:
+  PostCounters posts_;
 };
 
 }  // namespace
 
-void StartPost(ConversionState& state) {
+void StartPost(ConversionState& state, PostCounters& posts) {
   if (state.Reader.BookNumber < kFirstNewTestamentBook) {
-    StartOldTestamentPost(state);
+    StartOldTestamentPost(state, posts);
   } else {
-    StartNewTestamentPost(state);
+    StartNewTestamentPost(state, posts);
   }
 }
 

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "conversion/DateText.h"
-#include "conversion/Globals.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
@@ -32,7 +31,7 @@ class HtmlWriter : public FormatWriter {
   void Start(ConversionState& state) override {
     state.InRed = false;
     state.Prose = true;
-    state.HtmlOpen = false;
+    htmlOpen_ = false;
     lineColumns_ = HtmlColumns(state.LineText);
   }
 
@@ -65,7 +64,7 @@ class HtmlWriter : public FormatWriter {
   }
   // Writes LineText and empties it.
   void WriteLine(ConversionState& state) {
-    OutFile.WriteLine(state.LineText);
+    state.OutFile.WriteLine(state.LineText);
     SetLine(state, {});
   }
 
@@ -77,6 +76,8 @@ class HtmlWriter : public FormatWriter {
   // Columns of LineText as the 8-bit page would count them (see HtmlText.h).
   int lineColumns_ = 0;
   std::string scratch_;
+
+  bool htmlOpen_ = false;  // a book's page is open
 };
 
 void HtmlWriter::HandleToken(ConversionState& state) {
@@ -140,14 +141,14 @@ void HtmlWriter::SyncTag(ConversionState& state) {
     case 'C':
       if (reader.BookNumber != kPsalms) break;
       HtmlParagraphBreak(state);
-      if (state.HtmlOpen) {
+      if (htmlOpen_) {
         scratch_ = "<H2>";
         AppendHtmlText(scratch_, reader.HeaderU);
         scratch_ += ' ';
         AppendHtmlMarkText(scratch_, reader.ChapterStr);
         scratch_ += "</H2>";
-        OutFile.WriteLine(scratch_);
-        OutFile.WriteLine("");
+        state.OutFile.WriteLine(scratch_);
+        state.OutFile.WriteLine("");
       }
       break;
     case 'B':
@@ -196,14 +197,14 @@ void HtmlWriter::FormatTag(ConversionState& state) {
   } else if (tag == "<PP>") {
     if (!state.Prose) return;
     state.Prose = false;
-    if (!state.HtmlOpen) return;
+    if (!htmlOpen_) return;
     if (state.InRed) AppendMarkup(state, "</span>");
     WriteLine(state);
     SetLine(state, state.InRed ? "<dl><span class=\"j\">" : "<dl>");
   } else if (tag == "<Pp>") {
     if (state.Prose) return;
     state.Prose = true;
-    if (!state.HtmlOpen) return;
+    if (!htmlOpen_) return;
     WriteLine(state);
     SetLine(state, "</dl>");
   } else if (tag == "<RB>") {
@@ -312,12 +313,12 @@ void HtmlWriter::WrapHtmlLine(ConversionState& state) {
       i += length;
     }
     if (blank == std::string::npos) {
-      if (state.HtmlOpen) OutFile.WriteLine(line);
+      if (htmlOpen_) state.OutFile.WriteLine(line);
       SetLine(state, {});
       return;
     }
     // The blank itself is dropped.
-    if (state.HtmlOpen) OutFile.WriteLine(std::string_view(line).substr(0, blank));
+    if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(0, blank));
     line.erase(0, blank + 1);
     lineColumns_ -= blankColumn;
   }
@@ -326,7 +327,7 @@ void HtmlWriter::WrapHtmlLine(ConversionState& state) {
 void HtmlWriter::HtmlParagraphBreak(ConversionState& state) {
   if (!state.Printing) return;
   WrapHtmlLine(state);
-  if (!state.HtmlOpen) return;
+  if (!htmlOpen_) return;
   WriteLine(state);
   if (state.Prose)
     SetLine(state, state.InRed ? "</span><p><span class=\"j\">" : "<p>");
@@ -337,7 +338,7 @@ void HtmlWriter::HtmlParagraphBreak(ConversionState& state) {
 void HtmlWriter::HtmlLineBreak(ConversionState& state) {
   if (!state.Printing) return;
   WrapHtmlLine(state);
-  if (!state.HtmlOpen) return;
+  if (!htmlOpen_) return;
   if (state.Prose) {
     AppendMarkup(state, "<br>");
     WriteLine(state);
@@ -348,7 +349,7 @@ void HtmlWriter::HtmlLineBreak(ConversionState& state) {
 }
 
 void HtmlWriter::StartHtmlPage(ConversionState& state) {
-  if (state.HtmlOpen) FinishHtmlPage(state);
+  if (htmlOpen_) FinishHtmlPage(state);
   SetLine(state, {});
   state.NotesText.clear();
   state.InNote = false;
@@ -357,7 +358,7 @@ void HtmlWriter::StartHtmlPage(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   const std::string& shortName = ShortNameOf(reader.BookNumber);  // RangeError above 91
   state.OutFileName = DestFolder(state.Self.DestName()) + shortName + ".htm";
-  OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.Create(PlatformPath(state.OutFileName));
   pageBook_ = reader.BookNumber;
 
   const std::string title = ToAscii(reader.Title);
@@ -367,48 +368,48 @@ void HtmlWriter::StartHtmlPage(ConversionState& state) {
   AppendHtmlText(titleText, title);
 
   std::string line;
-  OutFile.WriteLine("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
-  OutFile.WriteLine("<html>");
-  OutFile.WriteLine("<head>");
-  OutFile.WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
-  OutFile.WriteLine("<meta http-equiv=\"Content-Script-Type\" content=\"text/javascript\">");
+  state.OutFile.WriteLine("<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.01 Transitional//EN\">");
+  state.OutFile.WriteLine("<html>");
+  state.OutFile.WriteLine("<head>");
+  state.OutFile.WriteLine("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">");
+  state.OutFile.WriteLine("<meta http-equiv=\"Content-Script-Type\" content=\"text/javascript\">");
   line = "<meta name=\"description\" content=\"" + titleAttribute + " (Holy Bible)\">";
-  OutFile.WriteLine(line);
+  state.OutFile.WriteLine(line);
   line = "<meta name=\"keywords\" content=\"" + shortName + ", " + titleAttribute +
          ", Bible, Christian, Holy Bible, Bible search, Tanakh, Torah, Scriptures, Scripture, "
          "Bibles, Gospel, Gospels, bible\">";
-  OutFile.WriteLine(line);
+  state.OutFile.WriteLine(line);
   line = "<title>" + titleAttribute + "</title>";
-  OutFile.WriteLine(line);
-  OutFile.WriteLine("<link type=\"text/css\" rel=\"stylesheet\" href=\"zrv.css\">");
-  OutFile.WriteLine("<script src=\"zrv.js\" type=\"text/javascript\"></script>");
+  state.OutFile.WriteLine(line);
+  state.OutFile.WriteLine("<link type=\"text/css\" rel=\"stylesheet\" href=\"zrv.css\">");
+  state.OutFile.WriteLine("<script src=\"zrv.js\" type=\"text/javascript\"></script>");
   line = std::string("<link rel=Home href=\"") + HomeSiteAddress + "\">";
-  OutFile.WriteLine(line);
-  OutFile.WriteLine("<link rel=Glossary href=\"glossary.htm\">");
-  OutFile.WriteLine("</head>");
-  OutFile.WriteLine("<body>");
-  OutFile.WriteLine(
+  state.OutFile.WriteLine(line);
+  state.OutFile.WriteLine("<link rel=Glossary href=\"glossary.htm\">");
+  state.OutFile.WriteLine("</head>");
+  state.OutFile.WriteLine("<body>");
+  state.OutFile.WriteLine(
       "<div class=\"csswarning\"><b>This page is being displayed without its intended CSS "
       "styles in zrv.css.</b><br></div>");
-  OutFile.WriteLine(
+  state.OutFile.WriteLine(
       "<script type=\"text/javascript\">jsmissingbegin();</script><b>This page is being "
       "displayed without the javascript in zrv.js.</b><br><script "
       "type=\"text/javascript\">jsmissingend();</script>");
-  OutFile.WriteLine("<h1>");
-  OutFile.WriteLine(titleText);
-  OutFile.WriteLine("</h1><p>");
-  state.HtmlOpen = true;
+  state.OutFile.WriteLine("<h1>");
+  state.OutFile.WriteLine(titleText);
+  state.OutFile.WriteLine("</h1><p>");
+  htmlOpen_ = true;
 }
 
 void HtmlWriter::FinishHtmlPage(ConversionState& state) {
-  if (!state.HtmlOpen) return;
+  if (!htmlOpen_) return;
   WrapHtmlLine(state);
   WriteLine(state);
   if (!state.Prose) {
-    OutFile.WriteLine("</dl>");
+    state.OutFile.WriteLine("</dl>");
     state.Prose = true;
   }
-  if (state.InRed) OutFile.WriteLine("</span>");  // InRed stays set for the next page
+  if (state.InRed) state.OutFile.WriteLine("</span>");  // InRed stays set for the next page
   if (!state.NotesText.empty()) {
     state.LineText = "<p><hr><p>Notes:";
     state.LineText += state.NotesText;
@@ -418,18 +419,18 @@ void HtmlWriter::FinishHtmlPage(ConversionState& state) {
     WriteLine(state);
   }
   const TReadMST& reader = state.Reader;
-  OutFile.WriteLine("<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;");
+  state.OutFile.WriteLine("<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;");
   std::string line = std::string("<a href=\"") + HomeSiteAddress + "/\">[Home]</a> &nbsp; <a href=\"" +
                      TypoReportAddress + "/cgi-bin/comment.cgi?translation=";
   AppendPercentEncoded(line, reader.Header2);
   line += "&book=";
   line += ShortNameOf(pageBook_);
   line += "\">[Report typo]</a>";
-  OutFile.WriteLine(line);
+  state.OutFile.WriteLine(line);
   line = "<p>HTML generated " + FormatLongDate(std::time(nullptr)) + ".</body></html>";
-  OutFile.WriteLine(line);
-  OutFile.Close();
-  state.HtmlOpen = false;
+  state.OutFile.WriteLine(line);
+  state.OutFile.Close();
+  htmlOpen_ = false;
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "formats/ImportCommon.h"
 
-#include "conversion/Globals.h"
 #include "conversion/TextHelpers.h"
 #include "conversion/PartMarks.h"
 
@@ -89,10 +88,10 @@ bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
 void ImportFileWriter::FinishImportFile(ConversionState& state) {
   if (!state.OutFileOpen) return;
   if (!state.LineText.empty()) {
-    OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
+    state.OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
     state.LineText.clear();
   }
-  OutFile.Close();
+  state.OutFile.Close();
   state.OutFileOpen = false;
 }
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "conversion/Errors.h"
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/ImportCommon.h"
@@ -82,7 +81,7 @@ class OnlineBibleWriter : public ImportFileWriter {
     state.LineText.clear();
     state.OutFileName = DestFolder(state.Self.DestName());
     state.OutFileName += OnlineBibleFileName(state.Reader.BookNumber);
-    OutFile.Create(PlatformPath(state.OutFileName));
+    state.OutFile.Create(PlatformPath(state.OutFileName));
     state.OutFileOpen = true;
   }
 
@@ -100,7 +99,7 @@ class OnlineBibleWriter : public ImportFileWriter {
   static void WritePendingLine(ConversionState& state) {
     if (state.LineText.empty()) return;
     RequireBookFile(state);
-    OutFile.WriteLine(state.LineText);
+    state.OutFile.WriteLine(state.LineText);
   }
 
   void VerseMark(ConversionState& state) override {
@@ -117,8 +116,8 @@ class OnlineBibleWriter : public ImportFileWriter {
     } else if (r.BookNumber == kRomans && r.ChapterNumber == 16 && r.VerseNumber == 25) {
       WritePendingLine(state);
       RequireBookFile(state);
-      OutFile.WriteLine("16:25 {See Romans 14:23}");
-      OutFile.WriteLine("16:26 {See Romans 14:23}");
+      state.OutFile.WriteLine("16:25 {See Romans 14:23}");
+      state.OutFile.WriteLine("16:26 {See Romans 14:23}");
       line = "16:27 {See Romans 14:23} ";
     } else {
       WritePendingLine(state);

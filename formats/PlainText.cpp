@@ -1,7 +1,6 @@
 // Destination format 0: plain text, one 72-column file per book.
 #include "formats/PlainText.h"
 
-#include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
@@ -20,10 +19,10 @@ void StartBookFile(ConversionState& state) {
   state.OutFileName = DestFolder(state.Self.DestName());
   state.OutFileName += ShortNameOf(state.Reader.BookNumber);
   state.OutFileName += ".txt";
-  OutFile.Create(PlatformPath(state.OutFileName));
-  OutFile.WriteLine("");
-  OutFile.WriteLine(AsciiQuotes(state.Reader.Title));
-  OutFile.WriteLine("");
+  state.OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.WriteLine("");
+  state.OutFile.WriteLine(AsciiQuotes(state.Reader.Title));
+  state.OutFile.WriteLine("");
   state.OutFileOpen = true;
 }
 

@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include "conversion/Globals.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
@@ -14,12 +13,12 @@ void AppendNumber(std::string& text, int number) {
   text.append(digits, result.ptr);
 }
 
-void WritePsalmHeading(const ConversionState& state) {
+void WritePsalmHeading(ConversionState& state) {
   if (!state.OutFileOpen) return;
-  OutFile.Write(state.Reader.HeaderU);
-  OutFile.Write(" ");
-  OutFile.WriteLine(state.Reader.ChapterStr);
-  OutFile.WriteLine("");
+  state.OutFile.Write(state.Reader.HeaderU);
+  state.OutFile.Write(" ");
+  state.OutFile.WriteLine(state.Reader.ChapterStr);
+  state.OutFile.WriteLine("");
 }
 
 namespace {
@@ -132,7 +131,7 @@ void HandleParagraphTag(ConversionState& state, FlushStep flush) {
   if (tag == "<CM>") {
     flush(state);
     if (state.Prose) {
-      if (state.OutFileOpen) OutFile.WriteLine("");
+      if (state.OutFileOpen) state.OutFile.WriteLine("");
       state.LineText.assign(3, ' ');
     }
   } else if (tag == "<CL>") {

@@ -27,7 +27,7 @@ inline bool IsSyncMark(const std::string& text, char which) {
 
 // The heading line of a psalm (the heading word, a space, the chapter) and an
 // empty line, while a file is open.
-void WritePsalmHeading(const ConversionState& state);
+void WritePsalmHeading(ConversionState& state);
 
 // Decimal text of a number, appended without a temporary string.
 void AppendNumber(std::string& text, int number);

@@ -1,5 +1,4 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
-#include "conversion/Globals.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
@@ -53,10 +52,10 @@ class RtfWriter : public FormatWriter {
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
-    state.RtfOpen = false;
+    rtfOpen_ = false;
     state.InRightJustify = false;
     state.NotesText.clear();
-    state.OutColumn = 0;
+    outColumn_ = 0;
   }
 
   void HandleToken(ConversionState& state) override {
@@ -82,8 +81,8 @@ class RtfWriter : public FormatWriter {
 
   // Every piece written counts towards OutColumn; a line end resets it.
   void Put(ConversionState& state, std::string_view text) {
-    OutFile.Write(text);
-    state.OutColumn += static_cast<int>(text.size());
+    state.OutFile.Write(text);
+    outColumn_ += static_cast<int>(text.size());
     // Markup pieces open and close groups; text reaches the file escaped.
     for (std::size_t i = 0; i < text.size(); ++i) {
       if (text[i] == '\\') {
@@ -95,12 +94,12 @@ class RtfWriter : public FormatWriter {
       }
     }
   }
-  static void PutEscaped(ConversionState& state, std::string_view text) {
-    state.OutColumn += static_cast<int>(WriteRtfEscaped(OutFile, text));
+  void PutEscaped(ConversionState& state, std::string_view text) {
+    outColumn_ += static_cast<int>(WriteRtfEscaped(state.OutFile, text));
   }
-  static void EndLine(ConversionState& state) {
-    OutFile.Write("\r\n");
-    state.OutColumn = 0;
+  void EndLine(ConversionState& state) {
+    state.OutFile.Write("\r\n");
+    outColumn_ = 0;
   }
   void PutLine(ConversionState& state, std::string_view text) {
     Put(state, text);
@@ -108,17 +107,17 @@ class RtfWriter : public FormatWriter {
   }
 
   void TextToken(ConversionState& state) {
-    if (!state.RtfOpen || !state.Printing) return;
+    if (!rtfOpen_ || !state.Printing) return;
     const std::string& text = state.TokenText;
     if (state.TokenKind == tkWord) {
       if (!state.Skipping) Put(state, text);
     } else if (state.TokenKind == tkSpace) {
       if (state.Skipping) return;
       Put(state, text);
-      if (state.OutColumn >= kSpaceLineEnd) EndLine(state);
+      if (outColumn_ >= kSpaceLineEnd) EndLine(state);
     } else if (const char* word = PunctuationWord(text)) {
       // Punctuation is written even while words are skipped.
-      const bool longLine = state.OutColumn >= kLongLine;
+      const bool longLine = outColumn_ >= kLongLine;
       Put(state, word);
       if (longLine) {
         EndLine(state);
@@ -152,7 +151,7 @@ class RtfWriter : public FormatWriter {
         if (state.InRed) Put(state, "{\\cf6 ");
         break;
       case 'C':
-        if (reader.BookNumber == kPsalms && state.RtfOpen) {
+        if (reader.BookNumber == kPsalms && rtfOpen_) {
           PutLine(state, "\\par");
           Put(state, kPsalmHeading);
           PutEscaped(state, reader.HeaderU);
@@ -213,7 +212,7 @@ class RtfWriter : public FormatWriter {
   void FormatTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
-      if (!state.RtfOpen) return;
+      if (!rtfOpen_) return;
       if (state.InRed) Put(state, "}");
       if (tag == "<CM>") {
         PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
@@ -226,7 +225,7 @@ class RtfWriter : public FormatWriter {
     } else if (tag == "<Pp>") {
       state.Prose = true;
     } else if (tag == "<RF>") {
-      if (!state.RtfOpen) return;
+      if (!rtfOpen_) return;
       const TReadMST& reader = state.Reader;
       Put(state, kFootnoteStart);
       PutEscaped(state, reader.ChapterStr);
@@ -234,7 +233,7 @@ class RtfWriter : public FormatWriter {
       PutEscaped(state, reader.VerseStr);
       PutLine(state, " ");
     } else if (tag == "<Rf>") {
-      if (state.RtfOpen) PutLine(state, "}}}");
+      if (rtfOpen_) PutLine(state, "}}}");
     } else if (tag == "<RN>") {
       state.Skipping = true;
     } else if (tag == "<Rn>") {
@@ -243,7 +242,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void FontTag(ConversionState& state) {
-    if (!state.RtfOpen || !state.Printing) return;
+    if (!rtfOpen_ || !state.Printing) return;
     const std::string& tag = state.TokenText;
     if (tag == "<FI>") {
       Put(state, "{\\i ");
@@ -251,7 +250,7 @@ class RtfWriter : public FormatWriter {
       Put(state, "}");
     } else if (tag == "<FR>") {
       if (!state.InRed) {
-        if (state.OutColumn >= kLongLine) {
+        if (outColumn_ >= kLongLine) {
           PutLine(state, "{\\cf6");
         } else {
           Put(state, "{\\cf6 ");
@@ -284,25 +283,28 @@ class RtfWriter : public FormatWriter {
     state.InNote = false;
     state.NoteNumber = 1;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(state.Reader.BookNumber) + ".rtf";
-    OutFile.Create(state.OutFileName);
-    WriteRtfPrologue(OutFile, state.Reader.Title);
-    state.OutColumn = 0;
+    state.OutFile.Create(state.OutFileName);
+    WriteRtfPrologue(state.OutFile, state.Reader.Title);
+    outColumn_ = 0;
     openGroups_ = 0;
-    state.RtfOpen = true;
+    rtfOpen_ = true;
   }
 
   // Closes the document group that the prologue opened, and the file. Groups
   // that the text left open (a cancel inside red letters, a note without its
   // end) are closed first, so that the document stays well formed.
   void FinishRtfBook(ConversionState& state) {
-    if (!state.RtfOpen) return;
-    if (openGroups_ > 0) OutFile.Write(std::string(static_cast<std::size_t>(openGroups_), '}'));
+    if (!rtfOpen_) return;
+    if (openGroups_ > 0) state.OutFile.Write(std::string(static_cast<std::size_t>(openGroups_), '}'));
     openGroups_ = 0;
-    OutFile.WriteLine("\\par }");
-    OutFile.Close();
-    state.RtfOpen = false;
-    state.OutColumn = 0;
+    state.OutFile.WriteLine("\\par }");
+    state.OutFile.Close();
+    rtfOpen_ = false;
+    outColumn_ = 0;
   }
+
+  bool rtfOpen_ = false;  // a book's file is open
+  int outColumn_ = 0;     // bytes written on the file's current line
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
 #include "conversion/Errors.h"
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "source/TagText.h"
+#include "source/WriteMST.h"
 
 namespace mst {
 
@@ -15,13 +15,13 @@ class TaggedSourceWriter : public FormatWriter {
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
-    Writer = std::make_unique<TWriteMST>(state.Self);
+    writer_ = std::make_unique<TWriteMST>(state.Self);
     // A destination that cannot be created is reported at once: with a short
     // text no line might be written before the end, and the failure would pass unseen.
-    if (!Writer->OpenOutput(Trim(state.Self.DestName()))) {
-      throw IoError(Writer->TargetFile.Name(), Writer->TargetFile.OpenFailure());
+    if (!writer_->OpenOutput(Trim(state.Self.DestName()))) {
+      throw IoError(writer_->TargetFile.Name(), writer_->TargetFile.OpenFailure());
     }
-    Writer->WriteToken("<H000>");
+    writer_->WriteToken("<H000>");
   }
 
   void HandleToken(ConversionState& state) override {
@@ -32,32 +32,36 @@ class TaggedSourceWriter : public FormatWriter {
       case tkPunct:
         // Typewriter quotes turn typographic: closing after text, opening otherwise.
         if (text.size() == 1 && text[0] == '"') {
-          text[0] = state.AfterText ? '\x94' : '\x93';
+          text[0] = afterText_ ? '\x94' : '\x93';
         } else if (text.size() == 1 && text[0] == '\'') {
-          text[0] = state.AfterText ? '\x92' : '\x91';
+          text[0] = afterText_ ? '\x92' : '\x91';
         }
         break;
       default:
         break;
     }
-    Writer->WriteToken(text);
+    writer_->WriteToken(text);
     if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
-      state.AfterText = true;
+      afterText_ = true;
     } else if (state.TokenKind == tkSpace || IsTag(text, "<CM>") || IsTag(text, "<CL>") ||
                IsTag(text, "<RF>") || IsTag(text, "<Rf>")) {
-      state.AfterText = false;
+      afterText_ = false;
     }
   }
 
   void Finish(ConversionState&) override {
-    if (!Writer) return;
-    const bool closed = Writer->CloseOutput();
-    const std::string name = Writer->TargetFile.Name();
-    const std::string reason = Writer->CloseFailure;
-    Writer.reset();
+    if (!writer_) return;
+    const bool closed = writer_->CloseOutput();
+    const std::string name = writer_->TargetFile.Name();
+    const std::string reason = writer_->CloseFailure;
+    writer_.reset();
     // A failed close may have lost the end of the file: report it rather than pass it over.
     if (!closed) throw IoError(name, reason);
   }
+
+ private:
+  std::unique_ptr<TWriteMST> writer_;
+  bool afterText_ = false;  // the last token was text: a quote after it closes
 };
 
 }  // namespace

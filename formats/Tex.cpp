@@ -3,11 +3,11 @@
 #include "formats/Tex.h"
 
 #include "conversion/DateText.h"
-#include "conversion/Globals.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
+#include "source/ReadMST.h"
 
 namespace mst {
 
@@ -79,40 +79,40 @@ class TexWriter : public FormatWriter {
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
-    state.TexAuxFile.Create(DestFolder(state.Self.DestName()) + "version.tex");
-    state.TexAuxFile.Write(FormatLongDate(state.Reader.SourceDate));
-    state.TexAuxFile.Close();
-    state.TexOpen = false;
-    state.KeepWithNext = false;
-    state.OneChapterBook = false;
+    auxFile_.Create(DestFolder(state.Self.DestName()) + "version.tex");
+    auxFile_.Write(FormatLongDate(state.Reader.SourceDate));
+    auxFile_.Close();
+    texOpen_ = false;
+    keepWithNext_ = false;
+    oneChapterBook_ = false;
     state.InRightJustify = false;
-    state.OutColumn = 0;
+    outColumn_ = 0;
   }
 
   void HandleToken(ConversionState& state) override {
     switch (state.TokenKind) {
       case tkWord:
-        if (state.TexOpen && state.Printing && !state.Skipping) {
+        if (texOpen_ && state.Printing && !state.Skipping) {
           Put(state, state.TokenText);
-          EndPiece();
+          EndPiece(state);
         }
         break;
       case tkSpace:
-        if (state.TexOpen && state.Printing && !state.Skipping) {
+        if (texOpen_ && state.Printing && !state.Skipping) {
           Put(state, state.TokenText);
-          if (state.OutColumn > 68) {
+          if (outColumn_ > 68) {
             EndLine(state);
           } else {
-            EndPiece();
+            EndPiece(state);
           }
         }
         break;
       case tkPunct:
         // Punctuation is written even while words are skipped.
-        if (state.TexOpen && state.Printing) {
+        if (texOpen_ && state.Printing) {
           TexEscapeInto(state.TokenText, escaped_);
           Put(state, escaped_);
-          EndPiece();
+          EndPiece(state);
         }
         break;
       case tkSyncTag: SyncMark(state); break;
@@ -129,19 +129,19 @@ class TexWriter : public FormatWriter {
 
  private:
   // Writes a piece of the current line and counts its characters.
-  static void Put(ConversionState& state, std::string_view text) {
-    OutFile.Write(text);
-    state.OutColumn += static_cast<int>(text.size());
+  void Put(ConversionState& state, std::string_view text) {
+    state.OutFile.Write(text);
+    outColumn_ += static_cast<int>(text.size());
   }
   // A piece that does not end a line goes to disk at once, so the book file
   // follows the conversion token by token.
-  static void EndPiece() { OutFile.Flush(); }
-  static void EndLine(ConversionState& state) {
-    OutFile.Write("\r\n");
-    state.OutColumn = 0;
+  void EndPiece(ConversionState& state) { state.OutFile.Flush(); }
+  void EndLine(ConversionState& state) {
+    state.OutFile.Write("\r\n");
+    outColumn_ = 0;
   }
-  static void PutLine(ConversionState& state, std::string_view text) {
-    OutFile.Write(text);
+  void PutLine(ConversionState& state, std::string_view text) {
+    state.OutFile.Write(text);
     EndLine(state);
   }
 
@@ -160,30 +160,30 @@ class TexWriter : public FormatWriter {
           Put(state, reader.VerseStr);
           Put(state, "}");
         }
-        EndPiece();
-        state.KeepWithNext = false;
+        EndPiece(state);
+        keepWithNext_ = false;
         break;
       case 'C':
-        if (!state.TexOpen) return;
+        if (!texOpen_) return;
         if (reader.BookNumber == 19) {
           Put(state, "\\PsalmChap{");
           Put(state, reader.ChapterStr);
           Put(state, "}");
-          EndPiece();
-        } else if (state.OneChapterBook) {
+          EndPiece(state);
+        } else if (oneChapterBook_) {
           PutLine(state, "\\OneChap{}");
         } else {
           Put(state, "\\Chap{");
           Put(state, reader.ChapterStr);
           Put(state, "}");
-          EndPiece();
+          EndPiece(state);
         }
-        state.KeepWithNext = true;
+        keepWithNext_ = true;
         break;
       case 'B':
         CloseTexFile(state);
         state.Prose = true;
-        state.OneChapterBook = IsOneChapterBook(reader.BookNumber);
+        oneChapterBook_ = IsOneChapterBook(reader.BookNumber);
         break;
       default:
         break;
@@ -201,15 +201,15 @@ class TexWriter : public FormatWriter {
       StartTexBook(state);
     } else if (tag == "<TB>") {
       Put(state, "\\PsalmBookTitle{");
-      EndPiece();
-      state.KeepWithNext = true;
+      EndPiece(state);
+      keepWithNext_ = true;
     } else if (tag == "<TH>") {
       Put(state, "\\PsalmTitle{");
-      EndPiece();
+      EndPiece(state);
     } else if (tag == "<TS>") {
       Put(state, "\\Speaker{");
-      EndPiece();
-      state.KeepWithNext = true;
+      EndPiece(state);
+      keepWithNext_ = true;
     } else if (tag == "<Tb>" || tag == "<Th>" || tag == "<Ts>") {
       PutLine(state, "}");
     } else if (tag == "<TC>") {
@@ -222,9 +222,9 @@ class TexWriter : public FormatWriter {
   void FormatTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
-      if (!state.TexOpen) return;
+      if (!texOpen_) return;
       // Every break up to the next verse stays with the heading or note before it.
-      if (state.KeepWithNext) OutFile.Write("\\nobreak{}");
+      if (keepWithNext_) state.OutFile.Write("\\nobreak{}");
       if (tag == "<CM>") {
         PutLine(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
       } else {
@@ -236,25 +236,25 @@ class TexWriter : public FormatWriter {
       state.Prose = false;
     } else if (tag == "<RB>") {
       Put(state, "\\FTST{}");
-      EndPiece();
+      EndPiece(state);
     } else if (tag == "<RF>") {
-      if (state.TexOpen) {
+      if (texOpen_) {
         const TReadMST& reader = state.Reader;
-        OutFile.Write("{\\FTNT{");
-        if (!state.OneChapterBook) {
-          OutFile.Write(reader.ChapterStr);
-          OutFile.Write(":");
+        state.OutFile.Write("{\\FTNT{");
+        if (!oneChapterBook_) {
+          state.OutFile.Write(reader.ChapterStr);
+          state.OutFile.Write(":");
         }
-        OutFile.Write(reader.VerseStr);
-        OutFile.Write(" ");
-        OutFile.Write("\r\n");
+        state.OutFile.Write(reader.VerseStr);
+        state.OutFile.Write(" ");
+        state.OutFile.Write("\r\n");
       }
-      state.OutColumn = 0;
-      state.KeepWithNext = true;
+      outColumn_ = 0;
+      keepWithNext_ = true;
     } else if (tag == "<Rf>") {
-      if (state.TexOpen) {
+      if (texOpen_) {
         Put(state, "}}");
-        EndPiece();
+        EndPiece(state);
       }
     } else if (tag == "<RN>") {
       state.Skipping = true;
@@ -264,7 +264,7 @@ class TexWriter : public FormatWriter {
   }
 
   void FontTag(ConversionState& state) {
-    if (!state.Printing || !state.TexOpen) return;
+    if (!state.Printing || !texOpen_) return;
     const std::string& tag = state.TokenText;
     if (tag == "<FI>") {
       Put(state, "\\it ");
@@ -283,10 +283,10 @@ class TexWriter : public FormatWriter {
     } else {
       return;
     }
-    EndPiece();
+    EndPiece(state);
   }
 
-  static void JustifyTag(ConversionState& state) {
+  void JustifyTag(ConversionState& state) {
     const std::string& tag = state.TokenText;
     if (tag == "<JR>" && !state.InRightJustify) {
       PutLine(state, "\\QR{}");
@@ -302,27 +302,33 @@ class TexWriter : public FormatWriter {
     CloseTexFile(state);
     const TReadMST& reader = state.Reader;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(reader.BookNumber) + ".tex";
-    OutFile.Create(state.OutFileName);
-    for (const char* line : kTexPrologue) OutFile.WriteLine(line);
-    OutFile.Write("\\ShortTitle{");
-    OutFile.Write(TexEscape(reader.BookName));
-    OutFile.Write("}\\BookTitle{");
-    OutFile.Write(TexEscape(reader.Title));
-    OutFile.WriteLine("}\\BFont");
-    state.OutColumn = 0;
-    state.TexOpen = true;
+    state.OutFile.Create(state.OutFileName);
+    for (const char* line : kTexPrologue) state.OutFile.WriteLine(line);
+    state.OutFile.Write("\\ShortTitle{");
+    state.OutFile.Write(TexEscape(reader.BookName));
+    state.OutFile.Write("}\\BookTitle{");
+    state.OutFile.Write(TexEscape(reader.Title));
+    state.OutFile.WriteLine("}\\BFont");
+    outColumn_ = 0;
+    texOpen_ = true;
     state.InNote = false;
     state.NoteNumber = 1;
   }
 
-  static void CloseTexFile(ConversionState& state) {
-    if (!state.TexOpen) return;
-    OutFile.Write("\r\n");
-    state.TexOpen = false;
-    OutFile.Close();
+  void CloseTexFile(ConversionState& state) {
+    if (!texOpen_) return;
+    state.OutFile.Write("\r\n");
+    texOpen_ = false;
+    state.OutFile.Close();
   }
 
   std::string escaped_;  // reused buffer for escaped punctuation
+
+  bool texOpen_ = false;         // a book's file is open
+  int outColumn_ = 0;            // bytes written on the file's current line
+  bool keepWithNext_ = false;    // the next paragraph may not start a page
+  bool oneChapterBook_ = false;  // the book's verses carry no chapter number
+  TextFile auxFile_;             // version.tex
 };
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 
 namespace mst::test {
 
@@ -90,7 +90,7 @@ std::string Crlf(const std::vector<std::string>& lines) {
 
 void TestWindow::ProcessMessages() {
   ++TokensSeen;
-  if (CancelAfterTokens >= 0 && TokensSeen > CancelAfterTokens) KeepGoing = false;
+  if (CancelAfterTokens >= 0 && TokensSeen > CancelAfterTokens) Converter().Cancel();
 }
 
 ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options) {

@@ -32,7 +32,7 @@ std::map<std::string, std::string> FilesIn(const std::string& dir);
 // Joins lines with CR LF, each line ended: Crlf({"a", "b"}) == "a\r\nb\r\n".
 std::string Crlf(const std::vector<std::string>& lines);
 
-// A test window: clears KeepGoing after a given number of tokens when asked.
+// A test window: presses Cancel after a given number of tokens when asked.
 class TestWindow : public MemoryWindow {
  public:
   void ProcessMessages() override;

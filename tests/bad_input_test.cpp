@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/Globals.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
 

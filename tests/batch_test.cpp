@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 #include "conversion/Batch.h"
 #include "conversion/ConsoleWindow.h"
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 
 namespace mst::test {
 namespace {
@@ -20,7 +20,7 @@ class BatchWindow : public MemoryWindow {
     MemoryWindow::SetConvertEnabled(enabled);
   }
   void ProcessMessages() override {
-    if (static_cast<int>(Started.size()) == CancelConversion) KeepGoing = false;
+    if (static_cast<int>(Started.size()) == CancelConversion) Converter().Cancel();
   }
   std::vector<std::string> Started;
   int CancelConversion = -1;
@@ -50,7 +50,7 @@ TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
   BatchWindow window;
   window.SetApocrypha(true);
   window.SetZRVDraft(false);
-  KeepGoing = true;  // as the command line sets it before the batch
+  window.Converter().SetKeepGoing();  // as the command line sets it before the batch
   QuickConversion(window);
   EXPECT_EQ(window.Started,
             (std::vector<std::string>{
@@ -68,7 +68,7 @@ TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
 TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
   BatchWindow window;
   window.CancelConversion = 3;
-  KeepGoing = true;
+  window.Converter().SetKeepGoing();
   BatchResult result = QuickConversion(window);
   EXPECT_TRUE(result.Cancelled);
   EXPECT_EQ(window.Started.size(), 3u);
@@ -77,11 +77,12 @@ TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
   EXPECT_EQ(window.DestName(), "qpt\\tex\\qpt.tex") << "the later steps still set their values";
 }
 
-// Ctrl-C in the console: the handler clears KeepGoing, so the conversion ends as after Cancel.
-class InterruptingWindow : public MemoryWindow {
+// Ctrl-C in the console: the console window cancels its conversion, which ends as after Cancel.
+class InterruptingWindow : public ConsoleWindow {
  public:
   void ProcessMessages() override {
     if (++tokens == 3) ::raise(SIGINT);
+    ConsoleWindow::ProcessMessages();
   }
   int tokens = 0;
 };

@@ -6,7 +6,9 @@
 #include "TestSupport.h"
 #include "conversion/DateText.h"
 #include "conversion/Driver.h"
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
+
+#include <thread>
 
 namespace mst::test {
 namespace {
@@ -31,7 +33,7 @@ TEST(Trailer, SealHoldsSourceNameDateAndWrappedNotice) {
                   "second line of text.", ""}));
   EXPECT_TRUE(window.ConvertEnabled());
   EXPECT_EQ(window.StatusText(), "");
-  EXPECT_FALSE(Reader);
+  EXPECT_EQ(window.Converter().Reader(), nullptr);
 }
 
 TEST(Trailer, EmptyNoticeStillGivesTheFixedLines) {
@@ -68,7 +70,7 @@ TEST(Driver, MissingSourceWritesNothingAndSaysSo) {
   EXPECT_EQ(window.Messages, std::vector<std::string>{"Cannot open source file: " + (dir / "missing.mst")});
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
   EXPECT_TRUE(window.ConvertEnabled());
-  EXPECT_FALSE(Reader);
+  EXPECT_EQ(window.Converter().Reader(), nullptr);
 }
 
 TEST(Driver, NoFormatSelectedStillWritesTheTrailer) {
@@ -96,8 +98,9 @@ TEST(Driver, MissingDestinationFolderIsAnErrorWithItsReason) {
   EXPECT_EQ(window.Messages[0],
             "Error! " + (dir / "nowhere/x.mst") + ": cannot create: No such file or directory");
   EXPECT_TRUE(window.ConvertEnabled());
-  ASSERT_TRUE(Reader) << "the reader stays for the status display after an error";
-  EXPECT_EQ(Reader->FileName, dir / "src.mst");
+  const TReadMST* reader = window.Converter().Reader();
+  ASSERT_NE(reader, nullptr) << "the reader stays for the status display after an error";
+  EXPECT_EQ(reader->FileName, dir / "src.mst");
 }
 
 TEST(Driver, CancelEndsAfterTheTokenInHandAndStillWritesTheTrailer) {
@@ -115,6 +118,35 @@ TEST(Driver, EachConversionStartsFromFreshState) {
   ConversionRun second = Convert("<H000>\n<SBGenesis>a", 3, {.DestName = "x.mst"});
   EXPECT_EQ(first.Files["x.mst"], second.Files["x.mst"]);
   EXPECT_EQ(second.Files["x.mst"], Crlf({"<H000>", "<SBGenesis>a "}));
+}
+
+// Each window owns its conversion: two running at once in two threads write
+// the same files as the same conversions one after the other.
+TEST(Conversion, TwoAtOnceWriteWhatEachWritesAlone) {
+  const std::string editions[2] = {ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/zrv.mst"),
+                                   ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/qpt.mst")};
+  // The seal names the temporary source, so its first lines differ from run to run.
+  auto runs = [&](int edition) {
+    std::vector<std::map<std::string, std::string>> files;
+    for (int pass = 0; pass < 3; ++pass) {
+      for (int format = 0; format < 8; ++format) {
+        ConversionRun run = Convert(editions[edition], edition == 0 ? format : 7 - format, {.DestName = "x.mst"});
+        run.Files.erase("seal.txt");
+        files.push_back(std::move(run.Files));
+      }
+    }
+    return files;
+  };
+  const auto alone0 = runs(0), alone1 = runs(1);
+  std::vector<std::map<std::string, std::string>> together0, together1;
+  std::thread first([&] { together0 = runs(0); });
+  std::thread second([&] { together1 = runs(1); });
+  first.join();
+  second.join();
+  EXPECT_TRUE(together0 == alone0);
+  EXPECT_TRUE(together1 == alone1);
+  ASSERT_EQ(alone0.size(), 24u);
+  EXPECT_GT(alone0[2].size(), 3u) << "RTF writes a file per book";
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include "TestSupport.h"
 #include "conversion/ConversionState.h"
-#include "conversion/Globals.h"
 #include "conversion/LineFilling.h"
 #include "source/ReadMST.h"
 
@@ -14,22 +13,22 @@ namespace {
 
 std::string Repeat(char c, std::size_t count) { return std::string(count, c); }
 
-// A conversion state whose OutFile writes into a temporary file.
+// A conversion state whose output file writes into a temporary file.
 class LineFillingTest : public ::testing::Test {
  protected:
   LineFillingTest() : reader_(window_), state_(window_, reader_) {
     state_.Printing = true;
     window_.SetZRVDraft(false);
   }
-  ~LineFillingTest() override { OutFile.Abandon(); }
+  ~LineFillingTest() override { state_.OutFile.Abandon(); }
 
   void OpenOutput() {
-    OutFile.Create(dir_ / "out.txt");
+    state_.OutFile.Create(dir_ / "out.txt");
     state_.OutFileOpen = true;
   }
   // Closes OutFile (if the helper did not) and returns what it holds.
   std::string Written() {
-    if (OutFile.IsOpen()) OutFile.Close();
+    if (state_.OutFile.IsOpen()) state_.OutFile.Close();
     return ReadFileBytes(dir_ / "out.txt");
   }
 
@@ -89,7 +88,7 @@ TEST_F(LineFillingTest, WrapWithoutOpenFileDropsTheLineButStillBreaks) {
   state_.LineText = Repeat('a', 71) + " bb";
   WrapLine(state_);
   EXPECT_EQ(state_.LineText, "bb");
-  EXPECT_FALSE(OutFile.IsOpen());
+  EXPECT_FALSE(state_.OutFile.IsOpen());
 }
 
 struct FlushCase {
@@ -154,7 +153,7 @@ TEST_F(LineFillingTest, FinishTextFileEndsTheFileWithNotesAndDraftNotice) {
     reader_.Header4 = c.Header4;
     FinishTextFile(state_);
     EXPECT_FALSE(state_.OutFileOpen);
-    EXPECT_FALSE(OutFile.IsOpen());
+    EXPECT_FALSE(state_.OutFile.IsOpen());
     EXPECT_EQ(Written(), Crlf(c.Written));
     EXPECT_EQ(state_.LineText, "");
     EXPECT_EQ(state_.NotesText, "");
@@ -170,7 +169,7 @@ TEST_F(LineFillingTest, FinishTextFileWithoutOpenFileDoesNothing) {
   // Notes gathered while no file is open wait for the next file.
   EXPECT_EQ(state_.LineText, "text");
   EXPECT_EQ(state_.NotesText, "[1] note<CM><CM>");
-  EXPECT_FALSE(OutFile.IsOpen());
+  EXPECT_FALSE(state_.OutFile.IsOpen());
 }
 
 }  // namespace

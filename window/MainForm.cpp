@@ -23,8 +23,8 @@
 #include "conversion/Batch.h"
 #include "conversion/CommandLine.h"
 #include "conversion/Errors.h"
+#include "conversion/Conversion.h"
 #include "conversion/FolderFiles.h"
-#include "conversion/Globals.h"
 #include "conversion/Paths.h"
 #include "conversion/Settings.h"
 #include "conversion/StatusText.h"
@@ -270,20 +270,21 @@ void TMSTConverterMainForm::FormClose() {
 void TMSTConverterMainForm::GoBitBtnClick() {
   // Enter reaches here too; a conversion never starts inside another.
   if (!GoBitBtn->isEnabled()) return;
-  KeepGoing = true;
+  Converter().SetKeepGoing();
   DoConversion();
 }
 
-void TMSTConverterMainForm::CancelBitBtnClick() { KeepGoing = false; }
+void TMSTConverterMainForm::CancelBitBtnClick() { Converter().Cancel(); }
 
 void TMSTConverterMainForm::CloseBitBtnClick() { close(); }
 
 void TMSTConverterMainForm::Timer1Timer() {
-  if (!Reader) {
+  const TReadMST* reader = Converter().Reader();
+  if (reader == nullptr) {
     VerseLabel->clear();
     return;
   }
-  const StatusCaptions captions = ComposeStatus(*Reader);
+  const StatusCaptions captions = ComposeStatus(*reader);
   SetCaption(VerseLabel, captions.VerseLabel);
   SetCaption(WdLabel, captions.WdLabel);
   SetCaption(Label5, captions.Label5);
@@ -344,7 +345,7 @@ void TMSTConverterMainForm::closeEvent(QCloseEvent* event) {
   if (runDepth_ > 0) {
     // Exit during a conversion: cancel it; the window closes once the files
     // are finished and "seal.txt" is written.
-    KeepGoing = false;
+    Converter().Cancel();
     closeAfterRun_ = true;
     event->ignore();
     return;

@@ -18,7 +18,6 @@
 #include <string>
 
 #include "conversion/Driver.h"
-#include "conversion/Globals.h"
 #include "formats/Formats.h"
 
 namespace mst::fuzz {
@@ -27,7 +26,7 @@ namespace mst::fuzz {
 class FuzzWindow : public MemoryWindow {
  public:
   void ProcessMessages() override {
-    if (CancelAfterTokens >= 0 && TokensSeen++ >= CancelAfterTokens) KeepGoing = false;
+    if (CancelAfterTokens >= 0 && TokensSeen++ >= CancelAfterTokens) Converter().Cancel();
   }
   void ShowMessage(const std::string& text) override {
     // Keep the count, not the texts: a fuzzed source may hold thousands of bad marks.

@@ -17,7 +17,7 @@
 #include <memory>
 
 #include "WindowTestSupport.h"
-#include "conversion/Globals.h"
+#include "conversion/Conversion.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 
@@ -47,6 +47,12 @@ std::unique_ptr<TMSTConverterMainForm> StartForm(const std::string& ini, const A
   form->show();
   static_cast<void>(QTest::qWaitFor([&] { return form->StartupHandled() && !form->Converting(); }, 20000));
   return form;
+}
+
+// The book that the window's conversion is reading; 0 while none runs.
+int ReaderBook(const TMSTConverterMainForm& form) {
+  const mst::TReadMST* reader = form.Converter().Reader();
+  return reader == nullptr ? 0 : reader->BookNumber;
 }
 
 QString Text(QWidget* w) {
@@ -390,7 +396,7 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
 
     form->DestEdit->setText(dest);
-    WhenConverting canceller([] { return mst::Reader && mst::Reader->BookNumber >= 3; },
+    WhenConverting canceller([&] { return ReaderBook(*form) >= 3; },
                              [&] {
                                if (byEscape) {
                                  QTest::keyClick(form.get(), Qt::Key_Escape);
@@ -400,7 +406,7 @@ class MainFormTest : public QObject {
                              });
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
     QVERIFY(canceller.Done());
-    QVERIFY(!mst::KeepGoing);
+    QVERIFY(!form->Converter().KeepGoing());
     QVERIFY(form->GoBitBtn->isEnabled());
     QVERIFY(answers.Texts.isEmpty());
     QVERIFY(Exists(work / "out/seal.txt"));
@@ -446,7 +452,7 @@ class MainFormTest : public QObject {
     ModalAnswerer answers;
     std::unique_ptr<TMSTConverterMainForm> form;
     bool openAfterExit = false;
-    WhenConverting exiter([] { return mst::Reader && mst::Reader->BookNumber >= 2; },
+    WhenConverting exiter([&] { return form && ReaderBook(*form) >= 2; },
                           [&] {
                             QTest::mouseClick(form->CloseBitBtn, Qt::LeftButton);
                             openAfterExit = form->isVisible() && form->Converting();
@@ -465,7 +471,7 @@ class MainFormTest : public QObject {
     QVERIFY(exiter.Done());
     QVERIFY(openAfterExit);
     QVERIFY(!form->isVisible());
-    QVERIFY(!mst::KeepGoing);
+    QVERIFY(!form->Converter().KeepGoing());
     QVERIFY(Exists(work / "seal.txt"));
     const std::string copy = ReadBytes(work / "big-copy.mst");
     QVERIFY(copy.size() > 100 && copy.size() < (3u << 20) / 2);
@@ -566,7 +572,7 @@ class MainFormTest : public QObject {
     std::unique_ptr<WhenConverting> canceller;
     auto form = std::make_unique<TMSTConverterMainForm>(work / "mstcnvt.INI", Args{"quick"});
     canceller = std::make_unique<WhenConverting>(
-        [&] { return form->DestEdit->text() == "zrv\\rtf\\zrv.rtf" && mst::Reader && mst::Reader->BookNumber >= 2; },
+        [&] { return form->DestEdit->text() == "zrv\\rtf\\zrv.rtf" && ReaderBook(*form) >= 2; },
         [&] { QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton); });
     form->show();
     QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->isVisible(), 60000);

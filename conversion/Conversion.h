@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "source/ReadMST.h"
+
+namespace mst {
+
+class ConverterWindow;
+
+enum class ConversionOutcome {
+  Completed,        // the branch ran to the end of input (or no format was selected)
+  Cancelled,        // Cancel was called; files and trailer finished as at a normal end
+  SourceNotOpened,  // nothing written
+  Failed,           // an error ended the conversion ("Error!")
+};
+
+// One window's conversions: the reader of the running (or last) conversion,
+// the writer and its output files while it runs, and the cancel flag. Each
+// window owns one, so conversions of different windows share nothing.
+class Conversion {
+ public:
+  explicit Conversion(ConverterWindow& window) : window_(window) {}
+  Conversion(const Conversion&) = delete;
+  Conversion& operator=(const Conversion&) = delete;
+
+  // Converts the window's current values once (KeepGoing is set at the start).
+  ConversionOutcome Run();
+
+  // Asks the running conversion (and a batch) to stop; safe from another thread.
+  void Cancel() { keepGoing_.store(false, std::memory_order_relaxed); }
+  // Cleared by Cancel; set again when a conversion or a batch starts.
+  bool KeepGoing() const { return keepGoing_.load(std::memory_order_relaxed); }
+  void SetKeepGoing() { keepGoing_.store(true, std::memory_order_relaxed); }
+
+  // The reader of the running or last conversion, for the status display; null
+  // before the first one and after a source that did not open. After a failed
+  // conversion it stays, so the display shows its last state.
+  const TReadMST* Reader() const { return reader_.get(); }
+
+  ConverterWindow& Window() const { return window_; }
+
+ private:
+  ConverterWindow& window_;
+  std::atomic<bool> keepGoing_{true};
+  std::unique_ptr<TReadMST> reader_;
+};
+
+}  // namespace mst
