@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/Html.h"
 #include "source/MessageSink.h"
 
 namespace mst {
@@ -41,6 +42,9 @@ class ConverterWindow : public MessageSink {
   virtual void SetConvertEnabled(bool enabled) = 0;         // GoBitBtn
   // Called once per token: must be cheap when nothing is pending.
   virtual void ProcessMessages() = 0;
+
+  // The web addresses of the HTML pages' links, from the settings file.
+  SiteAddresses Sites;
 
  private:
   std::unique_ptr<Conversion> conversion_;
