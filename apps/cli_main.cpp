@@ -13,6 +13,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
+    "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
     "       mstcnvt-cli quick\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
@@ -22,6 +23,9 @@ const char kUsage[] =
     "  /S BibleWorks source                /X TeX\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
+    "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"
+    "bw, tex, ...), replaces what the last publish wrote there, converts SOURCE into every\n"
+    "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
     "Settings: the file MSTCNVT_SETTINGS names; else the program's path with \".INI\"\n"
     "(an installed program: $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI).\n"
@@ -47,8 +51,10 @@ int main(int argc, char** argv) {
   mst::LoadSettings(settings.Path, window);
   mst::InstallInterruptHandler();
   mst::StartupResult result = mst::HandleCommandLine(window, args);
+  std::fputs(result.Report.c_str(), stdout);
   if (result.Action == mst::StartupAction::WaitForUser) {
-    std::fputs("Nothing to convert: give a source, a destination and a format switch.\n"
+    std::fputs("Nothing to convert: give a source, a destination and a format switch,\n"
+               "or \"publish\", a source and a folder.\n"
                "Run \"mstcnvt-cli --help\" for the options.\n",
                stderr);
   }

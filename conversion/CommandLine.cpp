@@ -1,6 +1,8 @@
 #include "conversion/CommandLine.h"
 
 #include "conversion/Batch.h"
+#include "conversion/Locations.h"
+#include "conversion/Publish.h"
 
 namespace mst {
 
@@ -27,6 +29,35 @@ bool IsSwitch(const std::string& arg) {
   return !arg.empty() && arg[0] == '/' && arg.find_first_of("/\\", 1) == std::string::npos;
 }
 
+// "publish SOURCE FOLDER [/A] [/D]"; without a source and a folder nothing runs.
+StartupResult Publish(ConverterWindow& window, const std::vector<std::string>& args) {
+  StartupResult result;
+  bool apocrypha = false;
+  bool draft = false;
+  std::vector<std::string> positional;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!IsSwitch(arg)) {
+      positional.push_back(arg);
+    } else if (arg.size() > 1 && arg[1] == 'A') {
+      apocrypha = true;
+    } else if (arg.size() > 1 && arg[1] == 'D') {
+      draft = true;
+    } else {
+      window.ShowMessage("Unrecognized command line option: " + arg);
+    }
+  }
+  if (positional.size() < 2) return result;
+  window.Converter().SetKeepGoing();
+  const PublishResult published = PublishEdition(window, positional[0], positional[1], apocrypha, draft,
+                                                 KitFolder(ExecutablePath("")));
+  result.Action = StartupAction::Published;
+  result.AnyFailed = published.AnyFailed;
+  result.Cancelled = published.Cancelled;
+  result.Report = PublishTable(published);
+  return result;
+}
+
 }  // namespace
 
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args) {
@@ -40,6 +71,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
     result.Cancelled = batch.Cancelled;
     return result;
   }
+  if (args[0] == "publish") return Publish(window, args);
   if (args.size() < 3) return result;
 
   int format = 1;

@@ -19,6 +19,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <cstdio>
 
 #include "conversion/Batch.h"
 #include "conversion/CommandLine.h"
@@ -250,6 +251,7 @@ void TMSTConverterMainForm::FormActivate() {
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
     exitStatus_ = ExitStatusOf(result);
+    std::fputs(result.Report.c_str(), stdout);
     closeAfterRun_ = false;
     close();
     return;
