@@ -198,6 +198,38 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
   EXPECT_TRUE(FileExists(dir_ / "ed2/txt/Genesis.txt"));
 }
 
+// Ctrl-C during a publish: the running format ends as after Cancel, the rest do not
+// run, and the exit status is 130.
+TEST_F(PublishFixture, CtrlCEndsThePublish) {
+  std::string big = "<H1>Big<H4>Draft.<H000>\n<BO>";
+  for (const char* book : {"Genesis", "Exodus", "Leviticus"}) {
+    big += std::string("<SB") + book + "><TT>" + book + "<Tt>\n";
+    for (int chapter = 1; chapter <= 150; ++chapter) {
+      big += "<SC" + std::to_string(chapter) + ">";
+      for (int verse = 1; verse <= 100; ++verse) {
+        big += "<SV" + std::to_string(verse) + ">In the beginning God created the heaven.<RF>A note.<Rf><CM>\n";
+      }
+    }
+  }
+  WriteFileBytes(dir_ / "big.mst", big);
+  const std::string script = "cd '" + dir_.Path() +
+                             "' && { env -u MSTCNVT_SETTINGS ./mstcnvt-cli publish big.mst ed >stdout.txt 2>stderr.txt & "
+                             "pid=$!; i=0; while [ ! -d ed/queue ] && [ $i -lt 2000 ]; do sleep 0.01; i=$((i+1)); done; "
+                             "kill -INT $pid; wait $pid; echo $? >status.txt; }";
+  ASSERT_EQ(std::system(script.c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(dir_ / "status.txt"), "130\n") << ReadFileBytes(dir_ / "stderr.txt");
+  const std::vector<TableRow> rows = ParseTable(ReadFileBytes(dir_ / "stdout.txt"));
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().Outcome, "done");
+  std::size_t cancelled = rows.size();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Outcome == "cancelled" && cancelled == rows.size()) cancelled = i;
+  }
+  ASSERT_LT(cancelled, rows.size()) << ReadFileBytes(dir_ / "stdout.txt");
+  EXPECT_TRUE(FileExists(dir_ / "ed/" + rows[cancelled].Folder + "/seal.txt")) << "finished as always";
+  for (std::size_t i = cancelled + 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].Outcome, "not run") << rows[i].Name;
+}
+
 // Cancels during the given conversion of a publish (1 is the first).
 class CancellingWindow : public MemoryWindow {
  public:
