@@ -14,7 +14,7 @@ namespace {
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
     "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
-    "       mstcnvt-cli quick\n"
+    "       mstcnvt-cli quick [--jobs N]\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
     "  /T plain text, one file per book   /Q daily posts (the default)\n"
@@ -26,7 +26,8 @@ const char kUsage[] =
     "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"
     "bw, tex, ...), replaces what the last publish wrote there, converts SOURCE into every\n"
     "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
-    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+    "  with --jobs N up to N of its twelve steps run side by side.\n"
     "Settings: the file MSTCNVT_SETTINGS names; else the program's path with \".INI\"\n"
     "(an installed program: $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI).\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
