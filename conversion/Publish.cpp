@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 
 #include "conversion/Conversion.h"
 #include "conversion/Driver.h"
@@ -160,6 +159,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
   const std::string name = EditionName(source);
 
   std::vector<std::string> written;  // "sub/file", for the list
+  bool sourceMissing = false;         // then the other formats are not tried
   const std::string reason = MakeFolders(root);
   if (!reason.empty()) {
     window.ShowMessage("Error! " + root + ": cannot create the folder: " + reason);
@@ -172,7 +172,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     if (!MakeFormatWriter(format.Index)) continue;
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
-    if (result.Cancelled || !reason.empty()) {
+    if (result.Cancelled || sourceMissing || !reason.empty()) {
       result.Formats.push_back(row);
       continue;
     }
@@ -200,6 +200,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
           row.Outcome = "cancelled";
         }
         ok = outcome == ConversionOutcome::Completed;
+        sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
         if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub);
       }
     }

@@ -194,6 +194,14 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
     EXPECT_NE(err_.find(c.err), std::string::npos) << c.name << ": " << err_;
   }
   EXPECT_FALSE(FileExists(dir_ / "P"));
+
+  // A source that does not open is said once; the other formats are not tried.
+  EXPECT_EQ(Run("publish none.mst ed3"), 1);
+  EXPECT_EQ(err_, "Cannot open source file: none.mst\n");
+  const std::vector<TableRow> rows = ParseTable(out_);
+  ASSERT_GE(rows.size(), 2u) << out_;
+  EXPECT_EQ(rows[0].Outcome, "failed");
+  for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].Outcome, "not run") << rows[i].Name;
   EXPECT_EQ(ReadFileBytes(dir_ / "ed2/mst/zrv.mst"), ReadFileBytes(dir_ / "zrv.mst"));
   EXPECT_TRUE(FileExists(dir_ / "ed2/txt/Genesis.txt"));
 }
