@@ -56,6 +56,15 @@ grep -q 'href="https://home.test/">\[Home\]' "$work/home/edition/out/Genesis.htm
 grep -q 'href="https://typo.test/cgi-bin/comment.cgi' "$work/home/edition/out/Genesis.htm" ||
   fail "the typo address of the settings file is not in the pages"
 
+# An installed publish takes the kits that were installed with it (marked here).
+echo "/* installed kit */" >>"$prefix/share/mstcnvt/site/zrv.css"
+echo "% installed kit" >>"$prefix/share/mstcnvt/tex/mstmacros.tex"
+as_nobody "$prefix/bin/mstcnvt-cli" publish src.mst site /D
+[ $? -eq 0 ] || fail "publish as nobody failed: $(cat "$work/err.txt")"
+grep -q "installed kit" "$work/home/edition/site/htm/zrv.css" || fail "publish did not copy the installed site kit"
+grep -q "installed kit" "$work/home/edition/site/tex/mstmacros.tex" || fail "publish did not copy the installed TeX macros"
+grep -q "^HTML  *htm .* done$" "$work/out.txt" || fail "no HTML row in the table: $(cat "$work/out.txt")"
+
 # The installed window: a one-shot run keeps its settings in the same folder.
 # (Its failures come in message boxes; the window tests answer those.)
 if [ -x "$prefix/bin/mstcnvt" ]; then
