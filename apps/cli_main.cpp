@@ -28,8 +28,9 @@ const char kUsage[] =
     "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
     "  with --jobs N up to N of its twelve steps run side by side.\n"
-    "Settings: the file MSTCNVT_SETTINGS names; else the program's path with \".INI\"\n"
-    "(an installed program: $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI).\n"
+    "Settings are kept in the program's path with \".INI\".\n"
+    "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
+    "  the environment variable MSTCNVT_SETTINGS names another file.\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
 
 }  // namespace

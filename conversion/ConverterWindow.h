@@ -25,6 +25,9 @@ class ConverterWindow : public MessageSink {
   Conversion& Converter() { return *conversion_; }
   const Conversion& Converter() const { return *conversion_; }
 
+  // The web addresses of the HTML pages' links, from the settings file.
+  SiteAddresses Sites;
+
   virtual std::string SourceName() const = 0;   // SourceEdit
   virtual std::string DestName() const = 0;     // DestEdit
   virtual int FormatIndex() const = 0;          // FormatRadioGroup, -1 for none
@@ -42,9 +45,6 @@ class ConverterWindow : public MessageSink {
   virtual void SetConvertEnabled(bool enabled) = 0;         // GoBitBtn
   // Called once per token: must be cheap when nothing is pending.
   virtual void ProcessMessages() = 0;
-
-  // The web addresses of the HTML pages' links, from the settings file.
-  SiteAddresses Sites;
 
  private:
   std::unique_ptr<Conversion> conversion_;

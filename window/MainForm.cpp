@@ -114,6 +114,8 @@ void TMSTConverterMainForm::BuildControls() {
     *headerLabels[i] = MakeLabel(this, name.toLatin1().constData(), name, 264, 160 + 16 * i, 437);
   }
 
+  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
+
   SourceEdit = new QLineEdit("zrv.mst", this);
   SourceEdit->setObjectName("SourceEdit");
   SourceEdit->setGeometry(8, 16, 465, 23);
@@ -154,8 +156,6 @@ void TMSTConverterMainForm::BuildControls() {
                                QStyle::SP_CustomBase, 481, 16, 89, 23);
   DestBrowseBtn = MakeButton(this, "DestBrowseBtn", QString::fromUtf8("Browse\u2026"),
                              QStyle::SP_CustomBase, 481, 64, 89, 23);
-
-  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
 
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");

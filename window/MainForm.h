@@ -96,9 +96,9 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   QCheckBox* ZRVDraftCheckBox;
   QPushButton* CancelBitBtn;
   QTimer* Timer1;
+  QLabel* StatusLine;  // how the last conversion ended, at the window's foot
   QPushButton* SourceBrowseBtn;
   QPushButton* DestBrowseBtn;
-  QLabel* StatusLine;  // how the last conversion ended, at the window's foot
 
  protected:
   bool event(QEvent* event) override;
@@ -120,10 +120,10 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   SettingsLocation settings_;
   std::vector<std::string> args_;
   bool activated_ = false;
-  int runDepth_ = 0;
-  bool closeAfterRun_ = false;
   int exitStatus_ = 0;
   std::string lastMessage_;  // the last message box's text, for the status line
+  int runDepth_ = 0;
+  bool closeAfterRun_ = false;
   std::uint32_t tokens_ = 0;
   std::chrono::steady_clock::time_point nextPump_{};
 };
