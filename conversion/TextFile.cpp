@@ -30,6 +30,13 @@ bool TextFile::TryCreate(const std::string& path) {
   return true;
 }
 
+void TextFile::CreateHeld(const std::string& path) {
+  Create(path);
+  heldFile_ = file_;
+  file_ = nullptr;
+  held_.clear();
+}
+
 void TextFile::Fail(const std::string& what) {
   int error = errno;
   Abandon();
@@ -42,6 +49,10 @@ void TextFile::FailNotOpen() const {
 }
 
 void TextFile::WriteSlow(std::string_view text) {
+  if (heldFile_ != nullptr) {
+    held_.append(text);
+    return;
+  }
   if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   if (text.size() >= kBufferSize) {
@@ -59,13 +70,24 @@ void TextFile::WriteBuffer() {
   if (std::fwrite(buffer_.get(), 1, count, file_) != count) Fail("cannot write");
 }
 
+// A held file hands its text to the ordinary buffer and is an ordinary file again.
+void TextFile::Release() {
+  if (heldFile_ == nullptr) return;
+  file_ = heldFile_;
+  heldFile_ = nullptr;
+  WriteSlow(held_);
+  held_.clear();
+}
+
 void TextFile::Flush() {
+  if (heldFile_ != nullptr) return;  // held until Close
   if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
+  Release();
   if (file_ == nullptr) FailNotOpen();
   WriteBuffer();
   std::FILE* file = file_;
@@ -80,6 +102,12 @@ void TextFile::Close() {
 
 void TextFile::Abandon() {
   // What was written so far stays in the file, as far as it can be written.
+  if (heldFile_ != nullptr) {
+    file_ = heldFile_;
+    heldFile_ = nullptr;
+    if (!held_.empty()) (void)std::fwrite(held_.data(), 1, held_.size(), file_);
+    held_.clear();
+  }
   if (file_ != nullptr && used_ > 0) (void)std::fwrite(buffer_.get(), 1, used_, file_);
   used_ = 0;
   if (file_ != nullptr) {

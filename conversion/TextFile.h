@@ -22,6 +22,11 @@ class TextFile {
   void Create(const std::string& path);
   // As Create, but reports failure as false; a later write then throws with the reason.
   bool TryCreate(const std::string& path);
+  // As Create, but what is written is held in memory (HeldText) until Close
+  // writes it: for a file whose first lines depend on what follows.
+  void CreateHeld(const std::string& path);
+  // The text written so far to a held file; the caller may change it before Close.
+  std::string& HeldText() { return held_; }
 
   // Appends to the file's buffer; the buffer goes to the file when it is full,
   // at Flush and at Close.
@@ -43,7 +48,7 @@ class TextFile {
   // after a failed conversion.
   void Abandon();
 
-  bool IsOpen() const { return file_ != nullptr; }
+  bool IsOpen() const { return file_ != nullptr || heldFile_ != nullptr; }
   const std::string& Name() const { return name_; }
   // Why the last TryCreate failed (empty after a success).
   const std::string& OpenFailure() const { return openFailure_; }
@@ -51,6 +56,7 @@ class TextFile {
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
   void WriteSlow(std::string_view text);
+  void Release();
   void WriteBuffer();
   void Fail(const std::string& what);
   [[noreturn]] void FailNotOpen() const;
@@ -59,6 +65,10 @@ class TextFile {
   std::FILE* file_ = nullptr;
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate
+  // A held file: open here while file_ stays empty, so that every write takes
+  // the slow path into held_.
+  std::FILE* heldFile_ = nullptr;
+  std::string held_;
 };
 
 }  // namespace mst

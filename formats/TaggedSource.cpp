@@ -2,6 +2,7 @@
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
+#include "source/ReadMST.h"
 #include "source/TagText.h"
 #include "source/WriteMST.h"
 
@@ -21,6 +22,9 @@ class TaggedSourceWriter : public FormatWriter {
     if (!writer_->OpenOutput(Trim(state.Self.DestName()))) {
       throw IoError(writer_->TargetFile.Name(), writer_->TargetFile.OpenFailure());
     }
+    // The header part as read keeps the edition's name, copyright and notices
+    // (joined fields cannot be rebuilt); "<H000>" ends it.
+    writer_->WriteVerbatim(state.Reader.HeaderPart);
     writer_->WriteToken("<H000>");
   }
 

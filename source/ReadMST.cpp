@@ -134,11 +134,33 @@ bool TReadMST::OpenSource(const std::string& path) {
     InTT = InTB = InTH = InTS = InTN = false;
     HeaderSelector = 0;
     UpdateCapturing();
+    HeaderPart.clear();
     TTokenKind kind = tkEof;
     std::string text;
-    do {
+    bool inHeader = false;
+    std::size_t from = 0;  // where the header part begins on the current line
+    for (;;) {
+      // A line wholly read (its line break included) belongs to the header
+      // part once that has begun.
+      if (LinePos == 0 && inHeader) {
+        HeaderPart.append(Line, from, std::string::npos);
+        HeaderPart += "\r\n";
+        from = 0;
+      }
+      // The token starts here, or at the start of the next line.
+      const std::size_t start = LinePos == 0 ? 0 : LinePos - 1;
       ReadToken(kind, text);
-    } while (kind != tkEof && !(kind == tkHeaderTag && text.size() > 2 && text[2] == '0'));
+      if (kind == tkEof) break;
+      if (kind != tkHeaderTag) continue;
+      if (!inHeader) {
+        inHeader = true;
+        from = start;
+      }
+      if (text.size() > 2 && text[2] == '0') {
+        HeaderPart.append(Line, from, start - from);
+        break;
+      }
+    }
     return true;
   } catch (const IoError&) {
     SourceFile.Close();

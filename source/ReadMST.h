@@ -64,6 +64,9 @@ class TReadMST {
   std::string ShortTitle;
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
+  // The source's header part as read: its bytes from the first header tag up to
+  // the tag that ends it, each source line ended by CR LF (empty without header tags).
+  std::string HeaderPart;
   std::time_t SourceDate = 0;  // last change of the source file
   BookNumberT BookNumber = 0;
   BookNumberT PrevBookNumber = 0;

@@ -44,7 +44,8 @@ TEST_F(CliFixture, WritesTheNormalisedSourceAndTheSeal) {
   CliRun run = Run("src.mst 'OUT\\x.mst' /M");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFileBytes(dir_ / "OUT/x.mst"), Crlf({"<H000>", "<SBGenesis>\x93Hi\x94<SV1>x<CM>"}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "OUT/x.mst"),
+            Crlf({"<H1>Name", "<H4>Draft notice.", "<H000>", "<SBGenesis>\x93Hi\x94<SV1>x<CM>"}));
   const std::string seal = ReadFileBytes(dir_ / "OUT/seal.txt");
   EXPECT_EQ(seal.substr(0, 36), "\r\n Generated from: src.mst\r\n Last re");
   EXPECT_EQ(seal.substr(seal.size() - 19), "\r\nDraft notice.\r\n\r\n");

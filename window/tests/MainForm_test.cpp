@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -107,7 +108,10 @@ class MainFormTest : public QObject {
   }
 
   void applicationTitleAndIcon() {
-    QCOMPARE(QApplication::applicationName(), QString("MST Conventer"));
+    QCOMPARE(QApplication::applicationName(), QString("MST Converter"));
+    QFile desktop(MST_DESKTOP_FILE);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(desktop.readAll()).split('\n').contains("Name=MST Converter"));
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!mst::ApplicationIcon().pixmap(32, 32).isNull());
   }
@@ -424,8 +428,10 @@ class MainFormTest : public QObject {
     form->FormatButtons->button(3)->setChecked(true);
 
     QStringList during;
+    QStringList boxTitles;
     bool convertEnabledDuring = true;
-    answers.BeforeOk = [&](QMessageBox&) {
+    answers.BeforeOk = [&](QMessageBox& box) {
+      boxTitles << box.windowTitle();
       if (!during.isEmpty()) return;
       QTest::qWait(450);  // one tick of Timer1
       convertEnabledDuring = form->GoBitBtn->isEnabled();
@@ -437,6 +443,7 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
 
     QCOMPARE(answers.Texts, QStringList({"Non-numeric verse: Gen 1:x", "Non-numeric verse: x"}));
+    QCOMPARE(boxTitles, QStringList({"MST Converter", "MST Converter"}));
     QCOMPARE(during, QStringList({"Gen [1] 1:x", "Title: The First Book (Gen)", "Converting to MST",
                                   QString::fromUtf8("Translation: Sample\u20AC (STX)"), "Third",
                                   QString::fromUtf8("Zed \u00A9 "), "Tee", "Pee", "Cee", "Eee"}));
