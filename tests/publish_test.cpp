@@ -127,14 +127,16 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
 TEST_F(PublishFixture, SecondPublishReplacesWhatTheFirstWrote) {
   ASSERT_EQ(Run("publish zrv.mst ed /A"), 0) << err_;
   ASSERT_TRUE(FileExists(dir_ / "ed/queue/005.txt")) << "the Apocrypha's post";
+  ASSERT_TRUE(FileExists(dir_ / "ed/txt/Man.txt")) << "the Apocrypha's book";
   const std::string genesis = ReadFileBytes(dir_ / "ed/txt/Genesis.txt");
   WriteFileBytes(dir_ / "ed/txt/Genesis.txt", "stale");
   WriteFileBytes(dir_ / "ed/htm/photo.jpg", "the team's own file");
 
-  // Without the Apocrypha there is one post less: the first run's last post must not survive.
+  // Without the Apocrypha there is one post and one book less: neither may survive.
   ASSERT_EQ(Run("publish zrv.mst ed"), 0) << err_;
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/txt/Genesis.txt"), genesis);
   EXPECT_FALSE(FileExists(dir_ / "ed/queue/005.txt"));
+  EXPECT_FALSE(FileExists(dir_ / "ed/txt/Man.txt")) << "the Apocrypha's book";
   EXPECT_TRUE(FileExists(dir_ / "ed/queue/004.txt"));
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/htm/photo.jpg"), "the team's own file");
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/publish.lst").find("photo.jpg"), std::string::npos);
