@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Check.h"
 #include "conversion/CommandLine.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Errors.h"
@@ -15,6 +16,7 @@ const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
     "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
     "       mstcnvt-cli quick [--jobs N]\n"
+    "       mstcnvt-cli check SOURCE\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
     "  /T plain text, one file per book   /Q daily posts (the default)\n"
@@ -28,15 +30,27 @@ const char kUsage[] =
     "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
     "  with --jobs N up to N of its twelve steps run side by side.\n"
+    "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
+    "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
+    "  A source named \"check\" is given as ./check.\n"
     "Settings are kept in the program's path with \".INI\".\n"
     "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
     "  the environment variable MSTCNVT_SETTINGS names another file.\n"
-    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
+    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert,\n"
+    "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The check reads the source and nothing else: no settings are loaded or saved.
+  if (!args.empty() && args[0] == "check") {
+    if (args.size() != 2) {
+      std::fputs("Usage: mstcnvt-cli check SOURCE\n", stderr);
+      return 2;
+    }
+    return mst::RunCheckCommand(args[1], stdout, stderr);
+  }
   for (const std::string& arg : args) {
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
@@ -67,7 +81,7 @@ int main(int argc, char** argv) {
     mst::PrepareSettingsFolder(settings);
     mst::SaveSettings(settings.Path, window);
   } catch (const mst::IoError& error) {
-    std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+    std::fprintf(stderr, "Cannot save the settings: %s\n", mst::ShowControlBytes(error.what()).c_str());
   }
-  return mst::ExitStatusOf(result);
+  return mst::ExitStatusOf(result, mst::InterruptSignal());
 }

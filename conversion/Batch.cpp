@@ -43,13 +43,32 @@ void CountOutcome(ConversionOutcome outcome, BatchResult& result) {
   if (outcome == ConversionOutcome::Cancelled) result.Cancelled = true;
 }
 
+// What a step said, in its order: a message, a warning or the warnings' summary.
+struct StepEvent {
+  enum Kind { Message, Warning, Summary } What;
+  SourcePlace Place;
+  std::string Text;
+};
+
 // A step on a thread of its own: the step's values, its own conversion, its
-// messages kept for the window. It cancels itself once the batch is stopped.
+// messages and warnings kept for the window. It cancels itself once the batch is stopped.
 class StepWindow : public MemoryWindow {
  public:
   explicit StepWindow(const std::atomic<bool>& stop) : stop_(stop) {}
   void ProcessMessages() override {
     if (stop_.load(std::memory_order_relaxed)) Converter().Cancel();
+  }
+  void ShowMessage(const std::string& text) override {
+    Events.push_back({StepEvent::Message, CurrentPlace(), text});
+  }
+  void EndWarnings(const std::string& summary) override {
+    Events.push_back({StepEvent::Summary, SourcePlace{}, summary});
+  }
+  std::vector<StepEvent> Events;
+
+ protected:
+  void ReportWarning(const SourcePlace& place, const std::string& text) override {
+    Events.push_back({StepEvent::Warning, place, text});
   }
 
  private:
@@ -60,7 +79,7 @@ struct StepRun {
   bool Done = false;
   bool Ran = false;
   ConversionOutcome Outcome = ConversionOutcome::Completed;
-  std::vector<std::string> Messages;
+  std::vector<StepEvent> Events;
 };
 
 BatchResult RunSideBySide(ConverterWindow& window, int jobs) {
@@ -96,7 +115,7 @@ BatchResult RunSideBySide(ConverterWindow& window, int jobs) {
         stepWindow.SetZRVDraft(draft);
         run.Outcome = DoConversion(stepWindow);
         run.Ran = true;
-        run.Messages = std::move(stepWindow.Messages);
+        run.Events = std::move(stepWindow.Events);
         // A cancelled step ends the batch: later steps do not start.
         if (run.Outcome == ConversionOutcome::Cancelled) stop = true;
       }
@@ -127,7 +146,13 @@ BatchResult RunSideBySide(ConverterWindow& window, int jobs) {
     }
     SetStepValues(window, *values[i].Step);
     if (!run.Ran) continue;
-    for (const std::string& message : run.Messages) window.ShowMessage(message);
+    for (const StepEvent& event : run.Events) {
+      switch (event.What) {
+        case StepEvent::Message: window.ShowMessageAt(event.Place, event.Text); break;
+        case StepEvent::Warning: window.ShowWarning(event.Place, event.Text); break;
+        case StepEvent::Summary: window.EndWarnings(event.Text); break;
+      }
+    }
     CountOutcome(run.Outcome, result);
     if (run.Outcome == ConversionOutcome::Cancelled) window.Converter().Cancel();
   }

@@ -1,5 +1,7 @@
 #include "conversion/CommandLine.h"
 
+#include <csignal>
+
 #include "conversion/Batch.h"
 #include "conversion/Locations.h"
 #include "conversion/Publish.h"
@@ -134,9 +136,12 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   return result;
 }
 
-int ExitStatusOf(const StartupResult& result) {
+int ExitStatusOf(const StartupResult& result, int signal) {
   if (result.AnyFailed) return 1;
-  if (result.Cancelled) return 130;
+  // A signal ends the program with 128 + its number, as if it had ended it, but
+  // only once the cancelled conversion has finished its files.
+  if (signal != 0) return 128 + signal;
+  if (result.Cancelled) return 128 + SIGINT;
   if (result.Action == StartupAction::WaitForUser) return 2;
   return 0;
 }

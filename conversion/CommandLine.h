@@ -29,7 +29,9 @@ struct StartupResult {
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args);
 
 // The programs' exit status for a command-line run: 1 when a conversion failed,
-// 130 when one was cancelled, 2 when there was nothing to convert, else 0.
-int ExitStatusOf(const StartupResult& result);
+// 128 + the signal's number when one was cancelled (130 for Cancel or Ctrl-C),
+// 2 when there was nothing to convert, else 0. `signal` is the signal that
+// cancelled the run, 0 for none.
+int ExitStatusOf(const StartupResult& result, int signal = 0);
 
 }  // namespace mst

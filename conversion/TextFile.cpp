@@ -1,5 +1,9 @@
 #include "conversion/TextFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -7,6 +11,30 @@
 #include "conversion/Paths.h"
 
 namespace mst {
+
+namespace {
+
+FileIdentity IdentityOf(const struct stat& info) {
+  FileIdentity identity;
+  identity.Known = true;
+  identity.Device = static_cast<std::uint64_t>(info.st_dev);
+  identity.Inode = static_cast<std::uint64_t>(info.st_ino);
+  return identity;
+}
+
+}  // namespace
+
+FileIdentity IdentityOfOpenFile(int descriptor) {
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) return FileIdentity();
+  return IdentityOf(info);
+}
+
+FileIdentity IdentityOfPath(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return FileIdentity();
+  return IdentityOf(info);
+}
 
 TextFile::~TextFile() { Abandon(); }
 
@@ -18,9 +46,27 @@ bool TextFile::TryCreate(const std::string& path) {
   Abandon();
   name_ = PlatformPath(path);
   openFailure_.clear();
-  file_ = std::fopen(name_.c_str(), "wb");
-  if (file_ == nullptr) {
+  // Opened without cutting it, so that a file that turns out to be the source
+  // (through any path) is left as it was; an existing regular file is emptied after.
+  const int descriptor = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (descriptor < 0) {
     openFailure_ = std::string("cannot create: ") + std::strerror(errno);
+    return false;
+  }
+  struct stat info {};
+  const char* failure = nullptr;
+  if (::fstat(descriptor, &info) != 0) {
+    failure = std::strerror(errno);
+  } else if (refused_.Known && IdentityOf(info) == refused_) {
+    openFailure_ = "is the source file";
+  } else if (S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
+    failure = std::strerror(errno);
+  } else if ((file_ = ::fdopen(descriptor, "wb")) == nullptr) {
+    failure = std::strerror(errno);
+  }
+  if (failure != nullptr) openFailure_ = std::string("cannot create: ") + failure;
+  if (file_ == nullptr) {
+    ::close(descriptor);
     return false;
   }
   // This class buffers; the stream writes each buffer straight through.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,6 +8,20 @@
 #include <string_view>
 
 namespace mst {
+
+// Which file a path leads to: two paths name the same file when device and inode agree.
+struct FileIdentity {
+  bool Known = false;
+  std::uint64_t Device = 0;
+  std::uint64_t Inode = 0;
+  bool operator==(const FileIdentity& other) const {
+    return Known && other.Known && Device == other.Device && Inode == other.Inode;
+  }
+};
+
+// The identity of an open file, or of the file a path names (unknown when it cannot be read).
+FileIdentity IdentityOfOpenFile(int descriptor);
+FileIdentity IdentityOfPath(const std::string& path);
 
 // An output text file of 8-bit text whose lines end with CR LF. Every operation
 // is checked; a failure throws IoError with the file name and the system's reason.
@@ -17,6 +32,10 @@ class TextFile {
   TextFile(const TextFile&) = delete;
   TextFile& operator=(const TextFile&) = delete;
   ~TextFile();
+
+  // A file that Create and TryCreate refuse to replace: the conversion's source.
+  // The refusal ("is the source file") comes before anything is cut or written.
+  void RefuseToReplace(const FileIdentity& file) { refused_ = file; }
 
   // Creates (or replaces) the file; "\" in the path counts as "/". Throws on failure.
   void Create(const std::string& path);
@@ -69,6 +88,7 @@ class TextFile {
   // the slow path into held_.
   std::FILE* heldFile_ = nullptr;
   std::string held_;
+  FileIdentity refused_;
 };
 
 }  // namespace mst

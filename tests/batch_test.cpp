@@ -92,9 +92,10 @@ std::map<std::string, std::string> BatchFiles() {
 }
 
 TEST_F(BatchFixture, StepsSideBySideGiveTheSameFilesAndMessagesInOrder) {
-  // Bad marks in both editions, so that each step has messages of its own.
+  // Bad marks in both editions, so that each step has messages of its own; an
+  // unknown tag gives each zrv step a warning, with its place.
   WriteFileBytes("zrv.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SVx>In the beginning.<CM>\n"
-                            "<SC2><SV1>And the earth.<CM>\n");
+                            "<SC2><SV1>And the <XY>earth.<CM>\n");
   WriteFileBytes("qpt.mst", "<H000>\n<BN><SBMatthew><TT>Matthew<Tt><SCy><SV1>The book.<CM>\n");
   BatchWindow alone;
   alone.Converter().SetKeepGoing();
@@ -102,6 +103,9 @@ TEST_F(BatchFixture, StepsSideBySideGiveTheSameFilesAndMessagesInOrder) {
   const auto filesAlone = BatchFiles();
   ASSERT_GT(filesAlone.size(), 20u);
   ASSERT_GE(alone.Messages.size(), 12u);
+  ASSERT_EQ(alone.Warnings.size(), 12u);  // six zrv steps: the warning and the summary
+  EXPECT_EQ(alone.Warnings[0], "zrv.mst:3:19: warning: unknown tag \"<XY>\"");
+  EXPECT_EQ(alone.MessagePlaces[0].Line, 2u);
 
   for (const int jobs : {2, 5, 12}) {
     // Empty every folder, so that only this run's files are compared.
@@ -114,6 +118,13 @@ TEST_F(BatchFixture, StepsSideBySideGiveTheSameFilesAndMessagesInOrder) {
     EXPECT_EQ(many.AnyFailed, one.AnyFailed);
     EXPECT_FALSE(many.Cancelled);
     EXPECT_EQ(together.Messages, alone.Messages) << jobs << " jobs";
+    EXPECT_EQ(together.Warnings, alone.Warnings) << jobs << " jobs";
+    auto places = [](const MemoryWindow& w) {
+      std::vector<std::string> out;
+      for (const SourcePlace& p : w.MessagePlaces) out.push_back(p.File + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column));
+      return out;
+    };
+    EXPECT_EQ(places(together), places(alone)) << jobs << " jobs";
     EXPECT_TRUE(BatchFiles() == filesAlone) << jobs << " jobs";
     EXPECT_EQ(together.SourceName(), "qpt.mst");
     EXPECT_EQ(together.DestName(), "qpt\\tex\\qpt.tex");

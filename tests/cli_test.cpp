@@ -62,12 +62,15 @@ TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
     std::string err;
   };
   const Case cases[] = {
-      {"missing source", "' nothere.mst ' x.mst /M", 1, "Cannot open source file: nothere.mst\n"},
-      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .\n"},
+      {"missing source", "' nothere.mst ' x.mst /M", 1,
+       "Cannot open source file: nothere.mst: No such file or directory\n"},
+      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .: Is a directory\n"},
       {"missing destination folder", "src.mst none/x.mst /M", 1,
        "Error! none/x.mst: cannot create: No such file or directory\n"},
       {"unknown switch, conversion still runs", "src.mst y.mst /M /Z", 0,
-       "Unrecognized command line option: /Z\n"},
+       "Unrecognized command line option: /Z\n"
+       "src.mst:2:1: warning: no book mark (\"<SB...>\") in the text\n"
+       "1 warning: run mstcnvt-cli check src.mst\n"},
       {"too few arguments", "src.mst y.mst", 2, ""},
   };
   for (const Case& c : cases) {
@@ -87,12 +90,13 @@ TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
   ::mkdir((dir_ / "mstcnvt-cli.INI").c_str(), 0755);  // a folder where the settings file goes
   CliRun run = Run("src.mst y.mst /M");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err.rfind("Cannot save the settings: ", 0), 0u) << run.err;
+  // The source has no book, so the conversion's warning comes first.
+  EXPECT_NE(run.err.find("\nCannot save the settings: "), std::string::npos) << run.err;
   EXPECT_TRUE(FileExists(dir_ / "y.mst"));
 }
 
 TEST_F(CliFixture, SettingsVariableNamesTheFile) {
-  WriteFileBytes(dir_ / "src.mst", "<H000>\nx<CM>\n");
+  WriteFileBytes(dir_ / "src.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>x<CM>\n");
   WriteFileBytes(dir_ / "named.INI", Crlf({"[MSTCnvt]", "Apocrypha=1"}));
   environment_ = "MSTCNVT_SETTINGS=named.INI";
   CliRun run = Run("src.mst y.mst /M /D");

@@ -184,7 +184,7 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
   WriteFileBytes(dir_ / "ed2/mst/zrv.mst", ReadFileBytes(dir_ / "zrv.mst"));
   const Case cases[] = {
       {"no folder", "publish zrv.mst", 2, "Nothing to convert"},
-      {"only \"publish\" itself publishes", "Publish zrv.mst p", 1, "Cannot open source file: Publish\n"},
+      {"only \"publish\" itself publishes", "Publish zrv.mst p", 1, "Cannot open source file: Publish: No such file or directory\n"},
       {"a file where the folder goes", "publish zrv.mst zrv.mst", 1, "Error! zrv.mst: cannot create the folder: "},
       {"a format switch is no option of publish", "publish zrv.mst p /T", 0,
        "Unrecognized command line option: /T\n"},
@@ -199,7 +199,7 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
 
   // A source that does not open is said once; the other formats are not tried.
   EXPECT_EQ(Run("publish none.mst ed3"), 1);
-  EXPECT_EQ(err_, "Cannot open source file: none.mst\n");
+  EXPECT_EQ(err_, "Cannot open source file: none.mst: No such file or directory\n");
   const std::vector<TableRow> rows = ParseTable(out_);
   ASSERT_GE(rows.size(), 2u) << out_;
   EXPECT_EQ(rows[0].Outcome, "failed");

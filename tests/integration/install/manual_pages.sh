@@ -19,7 +19,7 @@ for page in mstcnvt-cli.1 mstcnvt.1; do
     grep -qx "$section" "$work/$page.txt" || { echo "FAIL $page: no section $section"; status=1; }
   done
 done
-for switch in /T /Q /R /M /H /O /S /X /A /D --help --version --jobs publish quick MSTCNVT_SETTINGS \
+for switch in /T /Q /R /M /H /O /S /X /A /D --help --version --jobs publish quick check MSTCNVT_SETTINGS \
               XDG_CONFIG_HOME HomeSiteAddress TypoReportAddress; do
   grep -q -- "$switch" "$work/mstcnvt-cli.1.txt" || { echo "FAIL mstcnvt-cli.1: $switch is missing"; status=1; }
 done
