@@ -14,16 +14,15 @@
 #include "conversion/FolderFiles.h"
 #include "conversion/Paths.h"
 #include "conversion/TextFile.h"
-#include "formats/Formats.h"
 
 namespace mst {
 
 namespace {
 
-// Every format a publish writes: its index, table name, subfolder, the
-// destination's name ("NAME" is the source's name without its extension; the
-// per-book formats use only its folder), and the kit copied beside the output.
-// A format that this program lacks (no writer for the index) is left out.
+// Every format a publish writes, one row each, in the order of the table: its
+// index, table name, subfolder, the destination's name ("NAME" is the source's
+// name without its extension; the per-book formats use only its folder), and the
+// kit copied beside the output.
 struct PublishFormat {
   int Index;
   const char* Name;
@@ -41,8 +40,6 @@ const PublishFormat kPublishFormats[] = {
     {5, "Online Bible", "olb", "NAME.txt", nullptr},
     {6, "BibleWorks", "bw", "NAME.txt", nullptr},
     {7, "TeX", "tex", "NAME.tex", "tex"},
-    {8, "EPUB", "epub", "NAME.epub", nullptr},
-    {9, "USFM", "usfm", "NAME.usfm", nullptr},
 };
 
 bool IsDirectory(const std::string& path) {
@@ -169,7 +166,6 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
   }
 
   for (const PublishFormat& format : kPublishFormats) {
-    if (!MakeFormatWriter(format.Index)) continue;
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
     if (result.Cancelled || sourceMissing || !reason.empty()) {

@@ -44,15 +44,8 @@ std::vector<TableRow> ParseTable(const std::string& table) {
   return rows;
 }
 
-// Folders of the formats this program has, in index order.
-std::vector<std::string> ExpectedFolders() {
-  const char* const folders[] = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm"};
-  std::vector<std::string> present;
-  for (int i = 0; i < 10; ++i) {
-    if (MakeFormatWriter(i)) present.push_back(folders[i]);
-  }
-  return present;
-}
+// The table's folders, one per format, in index order.
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex"};
 
 class PublishFixture : public ::testing::Test {
  protected:
@@ -94,10 +87,11 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   EXPECT_EQ(err_, "");
   EXPECT_EQ(out_.rfind("Format         Folder   Files        Bytes  Outcome\n", 0), 0u) << out_;
   const std::vector<TableRow> rows = ParseTable(out_);
-  const std::vector<std::string> folders = ExpectedFolders();
-  ASSERT_EQ(rows.size(), folders.size()) << out_;
+  // Every format the program writes has its row: a new format needs one.
+  ASSERT_EQ(kFolders.size(), static_cast<std::size_t>(kFormatCount));
+  ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    EXPECT_EQ(rows[i].Folder, folders[i]);
+    EXPECT_EQ(rows[i].Folder, kFolders[i]);
     EXPECT_EQ(rows[i].Outcome, "done") << rows[i].Name;
     EXPECT_GT(rows[i].Files, 1u) << rows[i].Folder << ": output and seal.txt";
   }
@@ -108,9 +102,6 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   for (const char* file : {"txt/Genesis.txt", "txt/Man.txt", "queue/001.txt", "rtf/Genesis.rtf", "mst/zrv.mst",
                            "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex"}) {
     EXPECT_TRUE(FileExists(dir_ / "out/zrv/" + file)) << file;
-  }
-  if (MakeFormatWriter(8)) {
-    EXPECT_TRUE(FileExists(dir_ / "out/zrv/epub/zrv.epub"));
   }
   // The draft notice (/D) closes the books.
   EXPECT_NE(ReadFileBytes(dir_ / "out/zrv/txt/Genesis.txt").find("DRAFT SAMPLE"), std::string::npos);
@@ -156,11 +147,11 @@ TEST_F(PublishFixture, FormatThatFailsLeavesTheOthers) {
   EXPECT_EQ(Run("publish odd.mst pub"), 1);
   EXPECT_NE(err_.find("Error! book number 60 has no Online Bible file name\n"), std::string::npos) << err_;
   const std::vector<TableRow> rows = ParseTable(out_);
-  ASSERT_GE(rows.size(), 8u) << out_;
+  ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (const TableRow& row : rows) {
     if (row.Folder == "olb") {
       EXPECT_EQ(row.Outcome, "failed");
-    } else if (row.Folder != "epub" && row.Folder != "usfm") {  // formats with rules of their own
+    } else {
       EXPECT_EQ(row.Outcome, "done") << row.Name;
       EXPECT_TRUE(FileExists(dir_ / "pub/" + row.Folder + "/seal.txt")) << row.Folder;
     }
