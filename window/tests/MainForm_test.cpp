@@ -696,6 +696,8 @@ class MainFormTest : public QObject {
     QVERIFY(openAfterExit);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Converter().KeepGoing());
+    // A cancelled one-shot run exits as the console program's cancel does.
+    if (fromCommandLine) QCOMPARE(form->ExitStatus(), 130);
     QVERIFY(Exists(work / "seal.txt"));
     const std::string copy = ReadBytes(work / "big-copy.mst");
     QVERIFY(copy.size() > 100 && copy.size() < (3u << 20) / 2);
