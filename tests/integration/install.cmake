@@ -9,7 +9,7 @@ add_test(NAME installed_programs
 set_tests_properties(installed_programs PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 add_test(NAME manual_pages
-  COMMAND sh ${MST_INSTALL_SCRIPTS}/manual_pages.sh ${CMAKE_SOURCE_DIR}/docs/man)
+  COMMAND sh ${MST_INSTALL_SCRIPTS}/manual_pages.sh ${CMAKE_SOURCE_DIR}/docs/man $<TARGET_FILE:mstcnvt-cli>)
 set_tests_properties(manual_pages PROPERTIES SKIP_RETURN_CODE 77)
 
 add_test(NAME debian_package
