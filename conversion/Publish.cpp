@@ -178,9 +178,6 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     const std::string subReason = MakeFolders(sub);
     if (!subReason.empty()) {
       window.ShowMessage("Error! " + sub + ": cannot create the folder: " + subReason);
-    } else if (SameFile(dest, sourcePath)) {
-      // The tagged source of an edition kept in its own mst/ folder would replace it while it is read.
-      window.ShowMessage("Error! " + dest + ": is the source itself");
     } else {
       window.SetSourceName(source);
       window.SetDestName(dest);

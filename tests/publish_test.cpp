@@ -180,7 +180,7 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
       {"a format switch is no option of publish", "publish zrv.mst p /T", 0,
        "Unrecognized command line option: /T\n"},
       {"the source in its own mst folder is not replaced", "publish ed2/mst/zrv.mst ed2", 1,
-       "Error! ed2/mst/zrv.mst: is the source itself\n"},
+       "Error! ed2/mst/zrv.mst: is the source file\n"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Run(c.args), c.status) << c.name << "\n" << err_;
