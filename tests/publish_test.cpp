@@ -2,6 +2,8 @@
 // it with a copy of the console program; and the cancel of a publish.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -197,6 +199,23 @@ TEST_F(PublishFixture, ArgumentsAndFolders) {
   for (std::size_t i = 1; i < rows.size(); ++i) EXPECT_EQ(rows[i].Outcome, "not run") << rows[i].Name;
   EXPECT_EQ(ReadFileBytes(dir_ / "ed2/mst/zrv.mst"), ReadFileBytes(dir_ / "zrv.mst"));
   EXPECT_TRUE(FileExists(dir_ / "ed2/txt/Genesis.txt"));
+}
+
+// A second publish into an edition's folder while one runs there stops at once,
+// before it removes a file of the first.
+TEST_F(PublishFixture, SecondPublishWhileOneRunsStops) {
+  ASSERT_EQ(Run("publish zrv.mst ed"), 0) << err_;
+  const int running = ::open((dir_ / "ed").c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(running, 0);
+  ASSERT_EQ(::flock(running, LOCK_EX), 0);
+  EXPECT_EQ(Run("publish zrv.mst ed"), 1);
+  ::close(running);
+  EXPECT_EQ(err_, "Error! ed: another publish is writing here\n");
+  EXPECT_TRUE(FileExists(dir_ / "ed/txt/Genesis.txt"));
+  EXPECT_TRUE(FileExists(dir_ / "ed/publish.lst"));
+  const std::vector<TableRow> rows = ParseTable(out_);
+  ASSERT_EQ(rows.size(), kFolders.size()) << out_;
+  for (const TableRow& row : rows) EXPECT_EQ(row.Outcome, "not run") << row.Name;
 }
 
 // Ctrl-C during a publish: the running format ends as after Cancel, the rest do not
