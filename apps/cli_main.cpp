@@ -1,8 +1,4 @@
 // mstcnvt-cli: the converter's window logic without a window.
-#include <signal.h>
-#include <unistd.h>
-
-#include <climits>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -11,12 +7,14 @@
 #include "conversion/CommandLine.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Errors.h"
+#include "conversion/Locations.h"
 #include "conversion/Settings.h"
 
 namespace {
 
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
+    "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
     "       mstcnvt-cli quick [--jobs N]\n"
     "       mstcnvt-cli check SOURCE\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
@@ -27,21 +25,19 @@ const char kUsage[] =
     "  /S BibleWorks source                /X TeX\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
+    "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"
+    "bw, tex, ...), replaces what the last publish wrote there, converts SOURCE into every\n"
+    "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
     "  with --jobs N up to N of its twelve steps run side by side.\n"
     "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
     "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
     "  A source named \"check\" is given as ./check.\n"
     "Settings are kept in the program's path with \".INI\".\n"
+    "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
+    "  the environment variable MSTCNVT_SETTINGS names another file.\n"
     "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert,\n"
     "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
-
-std::string ExecutablePath(const char* argv0) {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
-  return argv0;
-}
 
 }  // namespace
 
@@ -61,34 +57,31 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::puts("mstcnvt-cli 1.0.0");
+      std::puts("mstcnvt-cli " MSTCNVT_VERSION);
       return 0;
     }
   }
 
   mst::ConsoleWindow window;
-  const std::string settingsPath = mst::SettingsPathFor(ExecutablePath(argv[0]));
-  mst::LoadSettings(settingsPath, window);
+  const mst::SettingsLocation settings = mst::FindSettings(mst::ExecutablePath(argv[0]));
+  mst::LoadSettings(settings.Path, window);
   mst::InstallInterruptHandler();
   mst::StartupResult result = mst::HandleCommandLine(window, args);
+  std::fputs(result.Report.c_str(), stdout);
   if (result.Action == mst::StartupAction::WaitForUser) {
-    std::fputs("Nothing to convert: give a source, a destination and a format switch.\n"
+    std::fputs("Nothing to convert: give a source, a destination and a format switch,\n"
+               "or \"publish\", a source and a folder.\n"
                "Run \"mstcnvt-cli --help\" for the options.\n",
                stderr);
   }
 
-  // The settings are a convenience: a folder where they cannot be written (an
-  // installed program) is reported, but does not turn a conversion into a failure.
+  // The settings are a convenience: a file that cannot be written is reported,
+  // but does not turn a conversion into a failure.
   try {
-    mst::SaveSettings(settingsPath, window);
+    mst::PrepareSettingsFolder(settings);
+    mst::SaveSettings(settings.Path, window);
   } catch (const mst::IoError& error) {
     std::fprintf(stderr, "Cannot save the settings: %s\n", mst::ShowControlBytes(error.what()).c_str());
   }
-  if (result.AnyFailed) return 1;
-  // A signal ends the program with 128 + its number, as if it had ended it, but
-  // only once the cancelled conversion has finished its files.
-  const int signal = mst::InterruptSignal();
-  if (result.Cancelled || signal != 0) return 128 + (signal != 0 ? signal : SIGINT);
-  if (result.Action == mst::StartupAction::WaitForUser) return 2;
-  return 0;
+  return mst::ExitStatusOf(result, mst::InterruptSignal());
 }

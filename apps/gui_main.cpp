@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Settings.h"
+#include "conversion/Locations.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 #include "window/Screenshot.h"
@@ -21,7 +21,8 @@ int main(int argc, char** argv) {
     return mst::SaveScreenshot(form, *(screenshot + 1)) ? 0 : 1;
   }
 
-  mst::TMSTConverterMainForm form(mst::SettingsPathFor(mst::ExecutablePath(argv[0])), args);
+  mst::TMSTConverterMainForm form(mst::FindSettings(mst::ExecutablePath(argv[0])), args);
   form.show();
-  return app.exec();
+  const int status = app.exec();
+  return status != 0 ? status : form.ExitStatus();
 }

@@ -1,6 +1,10 @@
 #include "conversion/CommandLine.h"
 
+#include <csignal>
+
 #include "conversion/Batch.h"
+#include "conversion/Locations.h"
+#include "conversion/Publish.h"
 
 namespace mst {
 
@@ -25,6 +29,35 @@ int FormatOfSwitch(char c) {
 // argument with a further "/" or "\\" is a path: switches never hold one.
 bool IsSwitch(const std::string& arg) {
   return !arg.empty() && arg[0] == '/' && arg.find_first_of("/\\", 1) == std::string::npos;
+}
+
+// "publish SOURCE FOLDER [/A] [/D]"; without a source and a folder nothing runs.
+StartupResult Publish(ConverterWindow& window, const std::vector<std::string>& args) {
+  StartupResult result;
+  bool apocrypha = false;
+  bool draft = false;
+  std::vector<std::string> positional;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!IsSwitch(arg)) {
+      positional.push_back(arg);
+    } else if (arg.size() > 1 && arg[1] == 'A') {
+      apocrypha = true;
+    } else if (arg.size() > 1 && arg[1] == 'D') {
+      draft = true;
+    } else {
+      window.ShowMessage("Unrecognized command line option: " + arg);
+    }
+  }
+  if (positional.size() < 2) return result;
+  window.Converter().SetKeepGoing();
+  const PublishResult published = PublishEdition(window, positional[0], positional[1], apocrypha, draft,
+                                                 KitFolder(ExecutablePath("")));
+  result.Action = StartupAction::Published;
+  result.AnyFailed = published.AnyFailed;
+  result.Cancelled = published.Cancelled;
+  result.Report = PublishTable(published);
+  return result;
 }
 
 // "quick --jobs N" (or "--jobs=N"): how many batch steps may run side by side.
@@ -65,6 +98,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
     result.Cancelled = batch.Cancelled;
     return result;
   }
+  if (args[0] == "publish") return Publish(window, args);
   if (args.size() < 3) return result;
 
   int format = 1;
@@ -100,6 +134,16 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
                      outcome == ConversionOutcome::SourceNotOpened;
   result.Cancelled = outcome == ConversionOutcome::Cancelled;
   return result;
+}
+
+int ExitStatusOf(const StartupResult& result, int signal) {
+  if (result.AnyFailed) return 1;
+  // A signal ends the program with 128 + its number, as if it had ended it, but
+  // only once the cancelled conversion has finished its files.
+  if (signal != 0) return 128 + signal;
+  if (result.Cancelled) return 128 + SIGINT;
+  if (result.Action == StartupAction::WaitForUser) return 2;
+  return 0;
 }
 
 }  // namespace mst

@@ -13,16 +13,25 @@ enum class StartupAction {
   WaitForUser,  // no arguments, or too few: the window waits
   Converted,    // one conversion ran; the window closes
   BatchRan,     // "quick": the batch mode ran; the window closes
+  Published,    // "publish": the edition was published; the window closes
 };
 
 struct StartupResult {
   StartupAction Action = StartupAction::WaitForUser;
   bool AnyFailed = false;  // a conversion failed or its source did not open
   bool Cancelled = false;
+  std::string Report;  // "publish": the table of the formats, for standard output
 };
 
 // Handles the program's arguments (without the program name) as the window does
-// when it first becomes active: "quick", or a source, a destination and switches.
+// when it first becomes active: "quick", "publish SOURCE FOLDER [/A] [/D]", or a
+// source, a destination and switches.
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args);
+
+// The programs' exit status for a command-line run: 1 when a conversion failed,
+// 128 + the signal's number when one was cancelled (130 for Cancel or Ctrl-C),
+// 2 when there was nothing to convert, else 0. `signal` is the signal that
+// cancelled the run, 0 for none.
+int ExitStatusOf(const StartupResult& result, int signal = 0);
 
 }  // namespace mst

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/Html.h"
 #include "source/MessageSink.h"
 
 namespace mst {
@@ -25,6 +26,9 @@ class ConverterWindow : public MessageSink {
   // This window's conversions: their reader, files and cancel flag.
   Conversion& Converter() { return *conversion_; }
   const Conversion& Converter() const { return *conversion_; }
+
+  // The web addresses of the HTML pages' links, from the settings file.
+  SiteAddresses Sites;
 
   virtual std::string SourceName() const = 0;   // SourceEdit
   virtual std::string DestName() const = 0;     // DestEdit

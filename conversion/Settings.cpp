@@ -267,6 +267,18 @@ std::string SettingsPathFor(const std::string& executablePath) {
   return executablePath + ".INI";
 }
 
+namespace {
+
+// A site address as the pages use it: without trailing "/"; empty or missing
+// keeps the built-in address.
+std::string ReadSiteAddress(const IniFile& ini, const char* key, const char* builtIn) {
+  std::string address = Trim(ini.ReadString(kSection, key, ""));
+  while (!address.empty() && address.back() == '/') address.pop_back();
+  return address.empty() ? builtIn : address;
+}
+
+}  // namespace
+
 void LoadSettings(const std::string& path, ConverterWindow& window) {
   IniFile ini;
   ini.Load(path);
@@ -275,6 +287,8 @@ void LoadSettings(const std::string& path, ConverterWindow& window) {
   window.SetFormatIndex(ini.ReadInteger(kSection, "Format", 1));
   window.SetApocrypha(ini.ReadBool(kSection, "Apocrypha", false));
   window.SetZRVDraft(ini.ReadBool(kSection, "ZRVDraft", true));
+  window.Sites.Home = ReadSiteAddress(ini, "HomeSiteAddress", HomeSiteAddress);
+  window.Sites.TypoReport = ReadSiteAddress(ini, "TypoReportAddress", TypoReportAddress);
 }
 
 void SaveSettings(const std::string& path, const ConverterWindow& window) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+
+#include "conversion/Driver.h"
 
 namespace mst {
 
@@ -15,5 +18,10 @@ struct StatusCaptions {
 
 StatusCaptions ComposeStatus(const TReadMST& reader);
 std::string VerseCaption(const TReadMST& reader);
+
+// The window's status line after a conversion: "Done: 67 files in out/ in 0.1 s",
+// "Cancelled", or "Failed: " with the reason (message: the last message shown).
+std::string OutcomeLine(ConversionOutcome outcome, std::size_t files, const std::string& folder,
+                        double seconds, const std::string& message);
 
 }  // namespace mst

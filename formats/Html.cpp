@@ -391,7 +391,9 @@ void HtmlWriter::StartHtmlPage(ConversionState& state) {
   state.OutFile.WriteLine(line);
   state.OutFile.WriteLine("<link type=\"text/css\" rel=\"stylesheet\" href=\"zrv.css\">");
   state.OutFile.WriteLine("<script src=\"zrv.js\" type=\"text/javascript\"></script>");
-  line = std::string("<link rel=Home href=\"") + HomeSiteAddress + "\">";
+  line = "<link rel=Home href=\"";
+  AppendHtmlAttribute(line, state.Self.Sites.Home);
+  line += "\">";
   state.OutFile.WriteLine(line);
   state.OutFile.WriteLine("<link rel=Glossary href=\"glossary.htm\">");
   state.OutFile.WriteLine("</head>");
@@ -428,8 +430,11 @@ void HtmlWriter::FinishHtmlPage(ConversionState& state) {
   }
   const TReadMST& reader = state.Reader;
   state.OutFile.WriteLine("<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;");
-  std::string line = std::string("<a href=\"") + HomeSiteAddress + "/\">[Home]</a> &nbsp; <a href=\"" +
-                     TypoReportAddress + "/cgi-bin/comment.cgi?translation=";
+  std::string line = "<a href=\"";
+  AppendHtmlAttribute(line, state.Self.Sites.Home);
+  line += "/\">[Home]</a> &nbsp; <a href=\"";
+  AppendHtmlAttribute(line, state.Self.Sites.TypoReport);
+  line += "/cgi-bin/comment.cgi?translation=";
   AppendPercentEncoded(line, reader.Header2);
   line += "&book=";
   line += ShortNameOf(pageBook_);

@@ -19,7 +19,9 @@ for edition in zrv qpt; do
 done
 
 # The batch mode converts with the options of the settings file: both on here.
-printf '[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=1\r\n' > "$cli.INI"
+# The file is the working folder's own, not the one beside the built program.
+export MSTCNVT_SETTINGS="$PWD/mstcnvt-cli.INI"
+printf '[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=1\r\n' > "$MSTCNVT_SETTINGS"
 "$cli" quick
 
 # The two formats that the batch leaves out.

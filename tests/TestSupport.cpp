@@ -93,7 +93,8 @@ void TestWindow::ProcessMessages() {
   if (CancelAfterTokens >= 0 && TokensSeen > CancelAfterTokens) Converter().Cancel();
 }
 
-ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options) {
+ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options,
+                      const SiteAddresses& sites) {
   TempDir dir;
   const std::string sourcePath = dir / "src.mst";
   WriteFileBytes(sourcePath, source);
@@ -107,6 +108,7 @@ ConversionRun Convert(const std::string& source, int format, const ConversionOpt
   window.SetApocrypha(options.Apocrypha);
   window.SetZRVDraft(options.ZRVDraft);
   window.CancelAfterTokens = options.CancelAfterTokens;
+  window.Sites = sites;
 
   ConversionRun run;
   run.Outcome = DoConversion(window);

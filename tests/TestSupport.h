@@ -57,7 +57,9 @@ struct ConversionOptions {
 
 // Writes source to a temporary "src.mst", converts it into a fresh destination
 // folder in the given format, and collects what was written.
-ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options = {});
+// sites: the web addresses that a settings file gives the window.
+ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options = {},
+                      const SiteAddresses& sites = SiteAddresses());
 
 // Fails with the first differing line (and both texts) when the bytes differ.
 void ExpectSameText(const std::string& expected, const std::string& actual, const std::string& what);

@@ -297,7 +297,8 @@ class CheckCli : public ::testing::Test {
  protected:
   int Run(const std::string& args) {
     const std::string command =
-        "cd '" + dir_.Path() + "' && '" + MST_CLI_PATH + "' " + args + " >stdout.txt 2>stderr.txt";
+        "cd '" + dir_.Path() + "' && MSTCNVT_SETTINGS=settings.INI '" + MST_CLI_PATH + "' " + args +
+        " >stdout.txt 2>stderr.txt";
     const int raw = std::system(command.c_str());
     out_ = ReadFileBytes(dir_ / "stdout.txt");
     err_ = ReadFileBytes(dir_ / "stderr.txt");
@@ -324,7 +325,7 @@ TEST_F(CheckCli, ExitStatusesAndOutput) {
   EXPECT_EQ(Run("check ./check"), 0);
   EXPECT_EQ(out_, "0 errors, 0 warnings\n");
   EXPECT_EQ(Run("check"), 2);
-  EXPECT_FALSE(FileExists(dir_ / "mstcnvt-cli.INI"));
+  EXPECT_FALSE(FileExists(dir_ / "settings.INI"));
 }
 
 TEST_F(CheckCli, MessagesOfAConversionBeginWithTheirPlace) {

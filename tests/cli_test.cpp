@@ -25,7 +25,7 @@ class CliFixture : public ::testing::Test {
     ::chmod((dir_ / "mstcnvt-cli").c_str(), 0755);
   }
   CliRun Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.Path() + "' && ./mstcnvt-cli " + args + " >stdout.txt 2>stderr.txt";
+    const std::string command = "cd '" + dir_.Path() + "' && " + environment_ + " ./mstcnvt-cli " + args + " >stdout.txt 2>stderr.txt";
     int raw = std::system(command.c_str());
     CliRun run;
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -34,6 +34,8 @@ class CliFixture : public ::testing::Test {
     return run;
   }
   TempDir dir_;
+  // The settings file beside the copy, unless a test names another.
+  std::string environment_ = "env -u MSTCNVT_SETTINGS";
 };
 
 TEST_F(CliFixture, WritesTheNormalisedSourceAndTheSeal) {
@@ -91,6 +93,18 @@ TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
   // The source has no book, so the conversion's warning comes first.
   EXPECT_NE(run.err.find("\nCannot save the settings: "), std::string::npos) << run.err;
   EXPECT_TRUE(FileExists(dir_ / "y.mst"));
+}
+
+TEST_F(CliFixture, SettingsVariableNamesTheFile) {
+  WriteFileBytes(dir_ / "src.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>x<CM>\n");
+  WriteFileBytes(dir_ / "named.INI", Crlf({"[MSTCnvt]", "Apocrypha=1"}));
+  environment_ = "MSTCNVT_SETTINGS=named.INI";
+  CliRun run = Run("src.mst y.mst /M /D");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(ReadFileBytes(dir_ / "named.INI"),
+            Crlf({"[MSTCnvt]", "Apocrypha=0", "MSTFile=src.mst", "Dest=y.mst", "Format=3", "ZRVDraft=1"}));
+  EXPECT_FALSE(FileExists(dir_ / "mstcnvt-cli.INI"));
 }
 
 TEST_F(CliFixture, HelpAndVersion) {

@@ -382,6 +382,24 @@ TEST(HtmlPage, GoldenPages) {
   EXPECT_EQ(run.Files.count("zrv.htm"), 0u) << "the destination's own name is not used";
 }
 
+// The settings file's web addresses replace the built-in ones, and nothing else.
+TEST(HtmlPage, AddressesOfTheSettingsFile) {
+  const std::string source = ReadFileBytes(std::string(MST_FIXTURES_DIR) + "/html_pages.mst");
+  const std::time_t before = std::time(nullptr);
+  ConversionRun run = Convert(source, kHtml, {.DestName = "zrv.htm"},
+                              SiteAddresses{"https://home.test/our bible", "https://typo.test/a\"b&c"});
+  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  std::string expected = ReadFileBytes(std::string(MST_FIXTURES_DIR) + "/html_pages.Genesis.htm");
+  for (const auto& [from, to] : {std::pair<std::string, std::string>{"https://bible.example.org", "https://home.test/our bible"},
+                                 {"https://typos.example.org", "https://typo.test/a&quot;b&amp;c"}}) {
+    for (std::size_t at = expected.find(from); at != std::string::npos; at = expected.find(from, at + to.size())) {
+      expected.replace(at, from.size(), to);
+    }
+  }
+  ExpectSameText(expected, WithDatePlaceholder(run.Files["Genesis.htm"], before), "Genesis.htm");
+  EXPECT_NE(expected.find("<link rel=Home href=\"https://home.test/our bible\">"), std::string::npos);
+}
+
 TEST(HtmlPage, FilesAndFailures) {
   // Without a title end no page is begun, so nothing but the trailer is written.
   ConversionRun none = Convert("<H000>\n<BO>\n<SBGenesis><SC1><SV1>text<CM>\n", kHtml);

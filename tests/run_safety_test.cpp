@@ -50,6 +50,14 @@ class CliFolder {
   pid_t Start(const std::vector<std::string>& args, int terminal = -1) const {
     const std::string program = MST_CLI_PATH;
     const std::string errPath = dir_ / "stderr.txt";
+    // The program's settings go to a file of this folder, never beside the built program.
+    const std::string settings = "MSTCNVT_SETTINGS=" + (dir_ / "settings.INI");
+    std::vector<char*> envp;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (std::string(*variable).rfind("MSTCNVT_SETTINGS=", 0) != 0) envp.push_back(*variable);
+    }
+    envp.push_back(const_cast<char*>(settings.c_str()));
+    envp.push_back(nullptr);
     pid_t child = ::fork();
     if (child == 0) {
       if (::chdir(dir_.Path().c_str()) != 0) ::_exit(120);
@@ -62,7 +70,7 @@ class CliFolder {
       std::vector<char*> argv{const_cast<char*>(program.c_str())};
       for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
       argv.push_back(nullptr);
-      ::execv(program.c_str(), argv.data());
+      ::execve(program.c_str(), argv.data(), envp.data());
       ::_exit(123);
     }
     return child;

@@ -91,6 +91,36 @@ TEST(Settings, NewFileGetsTheSectionAndUnwritableFileIsAnError) {
   EXPECT_THROW(SaveSettings(dir / "missing/x.INI", window), IoError);
 }
 
+TEST(Settings, SiteAddressesAreReadAndKept) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string ini;
+    std::string home, typo;
+  };
+  const Case cases[] = {
+      {"missing keys: the built-in addresses", "[MSTCnvt]\r\nFormat=4\r\n", HomeSiteAddress, TypoReportAddress},
+      {"both keys, trailing slashes dropped",
+       "[MSTCnvt]\r\nHomeSiteAddress=https://home.test/bible/\r\ntyporeportaddress= https://typo.test \r\n",
+       "https://home.test/bible", "https://typo.test"},
+      {"empty values: the built-in addresses", "[MSTCnvt]\r\nHomeSiteAddress=\r\nTypoReportAddress=/\r\n",
+       HomeSiteAddress, TypoReportAddress},
+      {"another section's keys do not count", "[Other]\r\nHomeSiteAddress=https://x.test\r\n", HomeSiteAddress,
+       TypoReportAddress},
+  };
+  for (const Case& c : cases) {
+    WriteFileBytes(dir / "p.INI", c.ini);
+    MemoryWindow window;
+    LoadSettings(dir / "p.INI", window);
+    EXPECT_EQ(window.Sites.Home, c.home) << c.name;
+    EXPECT_EQ(window.Sites.TypoReport, c.typo) << c.name;
+    // Saving the five values keeps the addresses in the file.
+    SaveSettings(dir / "p.INI", window);
+    const std::string saved = ReadFileBytes(dir / "p.INI");
+    EXPECT_EQ(saved.substr(0, c.ini.size()), c.ini) << c.name;
+  }
+}
+
 TEST(Settings, PathIsTheProgramsWithIni) {
   EXPECT_EQ(SettingsPathFor("/usr/bin/mstcnvt"), "/usr/bin/mstcnvt.INI");
   EXPECT_EQ(SettingsPathFor("C:\\Prog\\MSTCnvt.exe"), "C:\\Prog\\MSTCnvt.INI");

@@ -1,9 +1,6 @@
 #include "window/Application.h"
 
-#include <unistd.h>
-
 #include <QApplication>
-#include <climits>
 
 // The icon lives in a resource of this static library, which the linker only
 // keeps when it is registered by name.
@@ -25,13 +22,6 @@ QIcon ApplicationIcon() {
   static const bool registered = (RegisterWindowResources(), true);
   static_cast<void>(registered);
   return QIcon(":/icons/mstcnvt.png");
-}
-
-std::string ExecutablePath(const char* argv0) {
-  char buffer[PATH_MAX];
-  ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
-  return argv0;
 }
 
 }  // namespace mst

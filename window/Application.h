@@ -16,7 +16,4 @@ void ConfigureApplication(QApplication& app);
 
 QIcon ApplicationIcon();
 
-// Full path of the running executable (the settings file lives beside it).
-std::string ExecutablePath(const char* argv0);
-
 }  // namespace mst

@@ -30,6 +30,7 @@
 #include "conversion/CommandLine.h"
 #include "conversion/Errors.h"
 #include "conversion/Conversion.h"
+#include "conversion/FolderFiles.h"
 #include "conversion/Paths.h"
 #include "conversion/Settings.h"
 #include "conversion/StatusText.h"
@@ -81,7 +82,12 @@ void SetCaption(QLabel* label, const std::string& text) { label->setText(FromCp1
 
 TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
                                              std::vector<std::string> args, QWidget* parent)
-    : QWidget(parent), settingsPath_(std::move(settingsPath)), args_(std::move(args)) {
+    : TMSTConverterMainForm(SettingsLocation{std::move(settingsPath), std::string()}, std::move(args),
+                            parent) {}
+
+TMSTConverterMainForm::TMSTConverterMainForm(SettingsLocation settings,
+                                             std::vector<std::string> args, QWidget* parent)
+    : QWidget(parent), settings_(std::move(settings)), args_(std::move(args)) {
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
@@ -94,6 +100,9 @@ TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
   setAcceptDrops(true);
   BuildControls();
   SetTabOrder();
+  // Loaded now, so that the window never shows the defaults, and a Convert
+  // pressed before the first activation converts the saved values.
+  if (!settings_.Path.empty()) LoadSettings(settings_.Path, *this);
 }
 
 void TMSTConverterMainForm::BuildControls() {
@@ -109,6 +118,8 @@ void TMSTConverterMainForm::BuildControls() {
     const QString name = QString("Label%1").arg(i + 5);
     *headerLabels[i] = MakeLabel(this, name.toLatin1().constData(), name, 264, 160 + 16 * i, 437);
   }
+
+  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
 
   SourceEdit = new QLineEdit("zrv.mst", this);
   SourceEdit->setObjectName("SourceEdit");
@@ -224,6 +235,7 @@ void TMSTConverterMainForm::ProcessMessages() {
 }
 
 void TMSTConverterMainForm::ShowMessage(const std::string& text) {
+  lastMessage_ = text;
   QMessageBox box(isVisible() ? this : nullptr);
   box.setWindowTitle(QCoreApplication::applicationName());
   box.setTextFormat(Qt::PlainText);
@@ -290,13 +302,14 @@ void TMSTConverterMainForm::FormShow() {
 void TMSTConverterMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
-  if (!settingsPath_.empty()) LoadSettings(settingsPath_, *this);
   ++runDepth_;
   startupRun_ = true;
   const StartupResult result = HandleCommandLine(*this, args_);
   startupRun_ = false;
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
+    exitStatus_ = ExitStatusOf(result);
+    std::fputs(result.Report.c_str(), stdout);
     closeAfterRun_ = false;
     close();
     return;
@@ -305,9 +318,10 @@ void TMSTConverterMainForm::FormActivate() {
 }
 
 void TMSTConverterMainForm::FormClose() {
-  if (settingsPath_.empty()) return;
+  if (settings_.Path.empty()) return;
   try {
-    SaveSettings(settingsPath_, *this);
+    PrepareSettingsFolder(settings_);
+    SaveSettings(settings_.Path, *this);
   } catch (const std::exception& error) {
     ShowMessage(std::string("Cannot save the settings: ") + error.what());
   }
@@ -368,7 +382,15 @@ void TMSTConverterMainForm::QuickConversion() {
 ConversionOutcome TMSTConverterMainForm::DoConversion() {
   ++runDepth_;
   tokens_ = 0;
+  StatusLine->clear();
+  lastMessage_.clear();
+  const std::string folder = DestFolder(Trim(DestName()));
+  const FolderFiles before = ListFolderFiles(folder.empty() ? "." : folder);
+  const auto start = std::chrono::steady_clock::now();
   const ConversionOutcome outcome = mst::DoConversion(*this);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::size_t written = ChangedFiles(before, ListFolderFiles(folder.empty() ? "." : folder)).size();
+  SetCaption(StatusLine, OutcomeLine(outcome, written, folder, seconds, lastMessage_));
   --runDepth_;
   EndRun();
   return outcome;
@@ -446,6 +468,7 @@ void TMSTConverterMainForm::BrowseSource() {
       this, "Source file", SourceEdit->text().trimmed(),
       "Marked Scripture Text (*.mst);;All files (*)");
   if (!file.isEmpty()) SourceEdit->setText(QDir::toNativeSeparators(file));
+  SourceEdit->setFocus();  // so that Enter converts
 }
 
 void TMSTConverterMainForm::BrowseDest() {
@@ -454,6 +477,7 @@ void TMSTConverterMainForm::BrowseDest() {
       this, "Destination file", QString(DestEdit->text().trimmed()).replace('\\', '/'),
       "All files (*)", nullptr, QFileDialog::DontConfirmOverwrite);
   if (!file.isEmpty()) DestEdit->setText(QDir::toNativeSeparators(file));
+  DestEdit->setFocus();
 }
 
 }  // namespace mst

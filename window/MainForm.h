@@ -9,6 +9,7 @@
 
 #include "conversion/ConverterWindow.h"
 #include "conversion/Driver.h"
+#include "conversion/Locations.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -29,7 +30,11 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
  public:
   // settingsPath: the INI file (empty: none, the controls keep their defaults); args: the program's arguments without its name.
+  // The settings are loaded here, before the window is shown.
   TMSTConverterMainForm(std::string settingsPath, std::vector<std::string> args,
+                        QWidget* parent = nullptr);
+  // The same, with the configuration folder that is created before the file is first saved.
+  TMSTConverterMainForm(SettingsLocation settings, std::vector<std::string> args,
                         QWidget* parent = nullptr);
 
   // What the driver, the command line and the batch mode see.
@@ -55,7 +60,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
   // The window's handlers.
   void FormShow();
-  // Loads the settings and handles the command line; only the first call acts.
+  // Handles the command line; only the first call acts.
   void FormActivate();
   void FormClose();
   void GoBitBtnClick();
@@ -69,7 +74,10 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
 
   bool Converting() const { return runDepth_ > 0; }
   bool StartupHandled() const { return activated_; }
-  const std::string& SettingsPath() const { return settingsPath_; }
+  const std::string& SettingsPath() const { return settings_.Path; }
+  // The program's exit status after a one-shot command-line run (as the console
+  // program's: 1 failed, 130 cancelled); 0 when the window waited for the user.
+  int ExitStatus() const { return exitStatus_; }
 
   // The controls, by their names.
   QLabel* Label1;
@@ -95,6 +103,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   QCheckBox* ZRVDraftCheckBox;
   QPushButton* CancelBitBtn;
   QTimer* Timer1;
+  QLabel* StatusLine;  // how the last conversion ended, at the window's foot
   QPushButton* SourceBrowseBtn;
   QPushButton* DestBrowseBtn;
   QPushButton* CheckBtn;
@@ -119,9 +128,11 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   // A scrollable list of lines with an OK button.
   void ShowFindings(const QString& title, const QStringList& lines);
 
-  std::string settingsPath_;
+  SettingsLocation settings_;
   std::vector<std::string> args_;
   bool activated_ = false;
+  int exitStatus_ = 0;
+  std::string lastMessage_;  // the last message box's text, for the status line
   int runDepth_ = 0;
   bool closeAfterRun_ = false;
   bool startupRun_ = false;  // the command line or the batch mode is running

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
@@ -322,6 +323,111 @@ class MainFormTest : public QObject {
     QVERIFY(answers.Texts[0].contains("mstcnvt.INI"));
   }
 
+  // The settings are in the controls as soon as the window exists: before it is
+  // shown or activated (no window manager, or one that refuses to activate it),
+  // and a Convert pressed then converts them, not the defaults.
+  void settingsShownBeforeShownOrActivated() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kSmallSource);
+    MakeDir(work / "out");
+    WriteBytes(work / "mstcnvt.INI",
+               "[MSTCnvt]\r\nMSTFile=src.mst\r\nDest=out\\copy.mst\r\nFormat=3\r\nApocrypha=1\r\nZRVDraft=0\r\n");
+    ModalAnswerer answers;
+    TMSTConverterMainForm form(work / "mstcnvt.INI", {});
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.StartupHandled());
+    QCOMPARE(form.SourceEdit->text(), QString("src.mst"));
+    QCOMPARE(form.DestEdit->text(), QString("out\\copy.mst"));
+    QCOMPARE(form.FormatButtons->checkedId(), 3);
+    QVERIFY(form.ApocryphaCheckBox->isChecked());
+    QVERIFY(!form.ZRVDraftCheckBox->isChecked());
+    form.GoBitBtnClick();
+    QVERIFY(Exists(work / "out/copy.mst"));
+    QVERIFY(answers.Texts.isEmpty());
+  }
+
+  // The line at the window's foot says how the last conversion ended, until the next starts.
+  void statusLineAfterEachConversion() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kSmallSource);
+    WriteBytes(work / "big.mst", LargeSource(3 << 20));
+    MakeDir(work / "out");
+    ModalAnswerer answers;
+    auto form = StartForm(work / "x.INI", {});
+    QCOMPARE(form->StatusLine->text(), QString());
+    form->SourceEdit->setText("src.mst");
+    form->DestEdit->setText("out/copy.txt");
+    form->FormatButtons->button(0)->setChecked(true);
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    // Genesis.txt and seal.txt.
+    QVERIFY2(QRegularExpression("^Done: 2 files in out/ in \\d+\\.\\d s$").match(form->StatusLine->text()).hasMatch(),
+             qPrintable(form->StatusLine->text()));
+
+    form->DestEdit->setText("missing/copy.mst");
+    form->FormatButtons->button(3)->setChecked(true);
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(form->StatusLine->text(), QString("Failed: missing/copy.mst: cannot create: No such file or directory"));
+
+    form->SourceEdit->setText("big.mst");
+    form->DestEdit->setText("out/big.mst");
+    QString duringRun = "?";
+    WhenConverting canceller([&] { return ReaderBook(*form) >= 2; },
+                             [&] {
+                               duringRun = form->StatusLine->text();
+                               QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton);
+                             });
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QVERIFY(canceller.Done());
+    QCOMPARE(duringRun, QString());
+    QCOMPARE(form->StatusLine->text(), QString("Cancelled"));
+    QCOMPARE(answers.Texts.size(), 1);
+  }
+
+  // A one-shot run from the command line ends the program with the console program's statuses.
+  void oneShotRunExitStatus_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<int>("status");
+    QTest::newRow("done") << "src.mst" << 0;
+    QTest::newRow("source missing") << "none.mst" << 1;
+  }
+
+  void oneShotRunExitStatus() {
+    QFETCH(QString, source);
+    QFETCH(int, status);
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kSmallSource);
+    ModalAnswerer answers;
+    auto form = StartForm(work / "x.INI", Args{source.toStdString(), "copy.mst", "/M"});
+    QVERIFY(!form->isVisible());
+    QCOMPARE(form->ExitStatus(), status);
+  }
+
+  // After a Browse dialog the edit it filled has the focus, so Enter converts.
+  void focusReturnsAfterBrowse() {
+    WorkingDir work;
+    WriteBytes(work / "chosen.mst", kSmallSource);
+    MakeDir(work / "dest");
+    ModalAnswerer answers;
+    auto form = StartForm(work / "x.INI", {});
+    form->FormatButtons->button(3)->setChecked(true);
+    answers.FileDialog = [&](QFileDialog& dialog) {
+      dialog.selectFile(work.Path() + "/chosen.mst");
+      static_cast<QDialog&>(dialog).accept();
+    };
+    form->SourceBrowseBtn->setFocus();
+    QTest::mouseClick(form->SourceBrowseBtn, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->SourceEdit));
+    answers.FileDialog = [&](QFileDialog& dialog) {
+      dialog.selectFile(work.Path() + "/dest/out.mst");
+      static_cast<QDialog&>(dialog).accept();
+    };
+    QTest::mouseClick(form->DestBrowseBtn, Qt::LeftButton);
+    QCOMPARE(form->focusWidget(), static_cast<QWidget*>(form->DestEdit));
+    QTest::keyClick(form->focusWidget(), Qt::Key_Return);
+    QVERIFY(Exists(work / "dest/out.mst"));
+    QVERIFY(answers.Texts.isEmpty());
+  }
+
   // Convert runs on the window's thread; while the reader's message box is open
   // the timer shows the reader's state in the status labels.
   void convertShowsReaderState() {
@@ -590,6 +696,8 @@ class MainFormTest : public QObject {
     QVERIFY(openAfterExit);
     QVERIFY(!form->isVisible());
     QVERIFY(!form->Converter().KeepGoing());
+    // A cancelled one-shot run exits as the console program's cancel does.
+    if (fromCommandLine) QCOMPARE(form->ExitStatus(), 130);
     QVERIFY(Exists(work / "seal.txt"));
     const std::string copy = ReadBytes(work / "big-copy.mst");
     QVERIFY(copy.size() > 100 && copy.size() < (3u << 20) / 2);

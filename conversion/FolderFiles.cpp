@@ -1,0 +1,32 @@
+#include "conversion/FolderFiles.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+namespace mst {
+
+FolderFiles ListFolderFiles(const std::string& folder) {
+  FolderFiles files;
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return files;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    struct stat info {};
+    if (::stat((folder + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    files[name] = FileStamp{static_cast<std::uint64_t>(info.st_size),
+                            static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+  }
+  ::closedir(dir);
+  return files;
+}
+
+std::vector<std::string> ChangedFiles(const FolderFiles& before, const FolderFiles& after) {
+  std::vector<std::string> changed;
+  for (const auto& [name, stamp] : after) {
+    const auto old = before.find(name);
+    if (old == before.end() || !(old->second == stamp)) changed.push_back(name);
+  }
+  return changed;
+}
+
+}  // namespace mst
