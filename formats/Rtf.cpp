@@ -17,21 +17,44 @@ constexpr std::uint8_t kPsalms = 19;
 constexpr int kSpaceLineEnd = 69;   // a space that brings the line here ends it
 constexpr int kLongLine = 71;       // from here a trailing blank becomes a line end
 
-constexpr char kDropCapital[] =
+// The change in open groups that a piece of the writer's own markup makes:
+// "{" opens one, "}" closes one, and a backslash makes the next byte no brace.
+constexpr int GroupChange(std::string_view markup) {
+  int change = 0;
+  for (std::size_t i = 0; i < markup.size(); ++i) {
+    if (markup[i] == '\\') {
+      ++i;
+    } else if (markup[i] == '{') {
+      ++change;
+    } else if (markup[i] == '}') {
+      --change;
+    }
+  }
+  return change;
+}
+
+// A long piece of markup with its group change, counted when compiled.
+struct Markup {
+  std::string_view Text;
+  int Groups;
+};
+constexpr Markup MakeMarkup(std::string_view text) { return {text, GroupChange(text)}; }
+
+constexpr Markup kDropCapital = MakeMarkup(
     "\\pard \\qj\\fi432\\sb240\\sl-489\\slmult0\\keepn\\nowidctlpar\\widctlpar\\pvpara\\dxfrtext144"
-    "\\dfrmtxtx144\\dfrmtxty0\\dropcapli2\\dropcapt1\\adjustright \\fs20\\cgrid {\\fs54\\dn4 ";
-constexpr char kAfterDropCapital[] = "\\par }\\pard \\qj\\sb240\\nowidctlpar\\widctlpar\\adjustright ";
-constexpr char kPsalmHeading[] =
-    "{\\pard\\plain \\s18\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel0\\adjustright \\b\\fs36 ";
-constexpr char kProseParagraph[] = "\\par \\pard \\qj\\fi432\\sb240\\nowidctlpar\\widctlpar\\adjustright";
-constexpr char kPoetryParagraph[] =
-    "\\par \\pard \\s33\\fi-864\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid";
-constexpr char kPoetryLine[] = "\\par \\pard \\s34\\fi-432\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid";
-constexpr char kFootnoteStart[] =
+    "\\dfrmtxtx144\\dfrmtxty0\\dropcapli2\\dropcapt1\\adjustright \\fs20\\cgrid {\\fs54\\dn4 ");
+constexpr Markup kAfterDropCapital = MakeMarkup("\\par }\\pard \\qj\\sb240\\nowidctlpar\\widctlpar\\adjustright ");
+constexpr Markup kPsalmHeading = MakeMarkup(
+    "{\\pard\\plain \\s18\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel0\\adjustright \\b\\fs36 ");
+constexpr Markup kProseParagraph = MakeMarkup("\\par \\pard \\qj\\fi432\\sb240\\nowidctlpar\\widctlpar\\adjustright");
+constexpr Markup kPoetryParagraph = MakeMarkup(
+    "\\par \\pard \\s33\\fi-864\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid");
+constexpr Markup kPoetryLine = MakeMarkup("\\par \\pard \\s34\\fi-432\\li864\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid");
+constexpr Markup kFootnoteStart = MakeMarkup(
     "{\\cs28\\super \\chftn {\\footnote \\pard\\plain \\s27\\qj\\fi-144\\li144\\sb240\\nowidctlpar\\widctlpar"
-    "\\adjustright \\f1\\fs16\\cgrid {\\cs28\\super \\chftn }{";
-constexpr char kPsalmBookTitle[] = "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid ";
-constexpr char kPsalmTitle[] = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ";
+    "\\adjustright \\f1\\fs16\\cgrid {\\cs28\\super \\chftn }{");
+constexpr Markup kPsalmBookTitle = MakeMarkup("{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid ");
+constexpr Markup kPsalmTitle = MakeMarkup("{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ");
 
 // The control word of a typographic punctuation mark of code page 1252, or nullptr.
 const char* PunctuationWord(std::string_view text) {
@@ -80,19 +103,16 @@ class RtfWriter : public FormatWriter {
   int openGroups_ = 0;  // groups opened by markup since the prologue and not yet closed
 
   // Every piece written counts towards OutColumn; a line end resets it.
+  // Markup pieces open and close groups; text reaches the file escaped.
   void Put(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
     outColumn_ += static_cast<int>(text.size());
-    // Markup pieces open and close groups; text reaches the file escaped.
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == '\\') {
-        ++i;
-      } else if (text[i] == '{') {
-        ++openGroups_;
-      } else if (text[i] == '}') {
-        --openGroups_;
-      }
-    }
+    openGroups_ += GroupChange(text);
+  }
+  void Put(ConversionState& state, const Markup& markup) {
+    state.OutFile.Write(markup.Text);
+    outColumn_ += static_cast<int>(markup.Text.size());
+    openGroups_ += markup.Groups;
   }
   // A piece that opens and closes no group: a word, a blank, a control word.
   void PutText(ConversionState& state, std::string_view text) {
@@ -108,6 +128,10 @@ class RtfWriter : public FormatWriter {
   }
   void PutLine(ConversionState& state, std::string_view text) {
     Put(state, text);
+    EndLine(state);
+  }
+  void PutLine(ConversionState& state, const Markup& markup) {
+    Put(state, markup);
     EndLine(state);
   }
 
@@ -222,7 +246,11 @@ class RtfWriter : public FormatWriter {
       if (tag == "<CM>") {
         PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
       } else {
-        PutLine(state, state.Prose ? "\\line" : kPoetryLine);
+        if (state.Prose) {
+          PutLine(state, "\\line");
+        } else {
+          PutLine(state, kPoetryLine);
+        }
       }
       if (state.InRed) Put(state, "{\\cf6 ");
     } else if (tag == "<PP>") {
