@@ -61,9 +61,12 @@ int main(int argc, char** argv) {
   std::map<long, std::size_t> open;  // descriptor -> index in outputs
   std::string line;
   while (std::getline(trace, line)) {
+    // "PID  call(...)": strace pads the process number with blanks.
     std::size_t call = line.find(' ');
     if (call == std::string::npos) continue;
-    std::string rest = line.substr(call + 1);
+    call = line.find_first_not_of(' ', call);
+    if (call == std::string::npos) continue;
+    std::string rest = line.substr(call);
     if (rest.rfind("openat(", 0) == 0 && rest.find("O_WRONLY") != std::string::npos) {
       std::size_t q1 = rest.find('"'), q2 = rest.find('"', q1 + 1);
       long fd = Result(rest);
