@@ -32,17 +32,6 @@ void AppendReference(std::string& text, const TReadMST& reader) {
   text += "} ";
 }
 
-void HandleText(ConversionState& state, WrapStep wrap) {
-  if (!state.Printing) return;
-  if (state.InNote) {
-    AppendToken(state.NotesText, state.TokenText);
-  } else if (!state.Skipping) {
-    AppendToken(state.LineText, state.TokenText);
-    // Most tokens leave the line within its width: nothing to call.
-    if (state.LineText.size() > kTextLineWidth) wrap(state);
-  }
-}
-
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
   const std::string_view tag = state.TokenText;
@@ -95,14 +84,9 @@ bool IsUnprintedFileMark(const ConversionState& state) {
   return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 
-bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
+bool HandleSharedTag(ConversionState& state, WrapStep wrap) {
   const std::string_view tag = state.TokenText;
   switch (state.TokenKind) {
-    case tkWord:
-    case tkSpace:
-    case tkPunct:
-      HandleText(state, wrap);
-      return true;
     case tkBookTitleTag:
       if (tag == "<TC>") {
         state.Skipping = true;

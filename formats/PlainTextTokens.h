@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "conversion/ConversionState.h"
+#include "conversion/LineFilling.h"
+#include "conversion/TextHelpers.h"
 
 namespace mst {
 
@@ -18,7 +20,21 @@ using WrapStep = void (*)(ConversionState&);
 bool IsUnprintedFileMark(const ConversionState& state);
 
 // Handles the current token if it is one of the shared rows; false otherwise.
-bool HandleSharedTextToken(ConversionState& state, WrapStep wrap);
+// Words, blanks and punctuation, most of the tokens, take the inline way.
+bool HandleSharedTag(ConversionState& state, WrapStep wrap);
+inline bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
+  constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
+  if (((1u << state.TokenKind) & kText) == 0) return HandleSharedTag(state, wrap);
+  if (!state.Printing) return true;
+  if (state.InNote) {
+    AppendToken(state.NotesText, state.TokenText);
+  } else if (!state.Skipping) {
+    AppendToken(state.LineText, state.TokenText);
+    // Most tokens leave the line within its width: nothing to call.
+    if (state.LineText.size() > kTextLineWidth) wrap(state);
+  }
+  return true;
+}
 
 // "<CM>" and "<CL>" outside a footnote: the format's flush, then (for a prose
 // paragraph) an empty line, and the next line's indent.
