@@ -78,9 +78,7 @@ bool HandleNoteTag(ConversionState& state) {
 
 }  // namespace
 
-bool IsUnprintedFileMark(const ConversionState& state) {
-  if (state.Printing || state.TokenKind != tkFormatTag) return false;
-  const std::string_view tag = state.TokenText;
+bool IsFileMarkTag(std::string_view tag) {
   return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 

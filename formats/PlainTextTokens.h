@@ -17,7 +17,11 @@ using WrapStep = void (*)(ConversionState&);
 // A paragraph, line or note mark while the part is not printed (the Apocrypha
 // left out): no file is open for such a book, so these marks must not write
 // empty lines, markers or note entries into the last printed file or the next.
-bool IsUnprintedFileMark(const ConversionState& state);
+// "<CM>", "<CL>", "<RB>", "<RF>" or "<Rf>".
+bool IsFileMarkTag(std::string_view tag);
+inline bool IsUnprintedFileMark(const ConversionState& state) {
+  return !state.Printing && state.TokenKind == tkFormatTag && IsFileMarkTag(state.TokenText);
+}
 
 // Handles the current token if it is one of the shared rows; false otherwise.
 // Words, blanks and punctuation, most of the tokens, take the inline way.
