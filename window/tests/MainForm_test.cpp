@@ -258,7 +258,8 @@ class MainFormTest : public QObject {
                                                      << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
     QTest::newRow("hexadecimal, any non-zero boolean") << QByteArray("[MSTCnvt]\nFormat=0x6\nApocrypha=7\nZRVDraft=0\n")
                                                        << "zrv.mst" << "zrv\\zrv.txt" << 6 << true << false;
-    QTest::newRow("format above 7") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 7 << false << true;
+    QTest::newRow("format above 9") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 9 << false << true;
+    QTest::newRow("USFM") << QByteArray("[MSTCnvt]\nFormat=9\n") << "zrv.mst" << "zrv\\zrv.txt" << 9 << false << true;
     QTest::newRow("format below 0 selects nothing") << QByteArray("[MSTCnvt]\nFormat=-3\n") << "zrv.mst" << "zrv\\zrv.txt" << -1 << false << true;
     QTest::newRow("other section only") << QByteArray("[Other]\nFormat=5\n") << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
   }
