@@ -44,10 +44,15 @@ const char* StyleMarker(std::uint8_t style) {
 struct StyleStack {
   std::uint8_t Open[kStyleCount] = {};
   int Count = 0;
-  std::uint8_t Bits() const {
-    std::uint8_t bits = 0;
-    for (int i = 0; i < Count; ++i) bits |= Open[i];
-    return bits;
+  std::uint8_t Bits = 0;  // the styles of Open
+  void Push(std::uint8_t style) {
+    Open[Count++] = style;
+    Bits |= style;
+  }
+  std::uint8_t Pop() {
+    const std::uint8_t style = Open[--Count];
+    Bits &= static_cast<std::uint8_t>(~style);
+    return style;
   }
 };
 
@@ -223,9 +228,11 @@ void UsfmWriter::TextToken(ConversionState& state) {
     Current().PendingBlank = true;
     return;
   }
-  if (!inNote_ && !inTitle_) BeginText(state);
-  SyncStyles(false);
   Piece& piece = Current();
+  if (&piece == &text_ && (pendingVerse_ || pendingBreak_ != Break::None || !paragraphOpen_ || !held_.empty())) {
+    BeginText(state);
+  }
+  SyncStyles(false);
   std::string& line = *piece.Line;
   if (piece.PendingBlank && !line.empty() && line.back() != ' ') line += ' ';
   piece.PendingBlank = false;
@@ -381,13 +388,14 @@ void UsfmWriter::SyncStyles(bool opening) {
   Piece& piece = Current();
   const std::uint8_t wanted = Wanted();
   StyleStack& stack = piece.Styles;
+  if (stack.Bits == wanted) return;  // the usual case
   // Closing a marker closes the ones opened after it; those still wanted open again.
   int keep = 0;
   while (keep < stack.Count && (stack.Open[keep] & wanted) != 0) ++keep;
   if (keep < stack.Count) {
     std::string& line = *piece.Line;
     while (stack.Count > keep) {
-      const std::uint8_t style = stack.Open[--stack.Count];
+      const std::uint8_t style = stack.Pop();
       line += '\\';
       if (piece.Nested || stack.Count > 0) line += '+';
       line += StyleMarker(style);
@@ -395,7 +403,7 @@ void UsfmWriter::SyncStyles(bool opening) {
     }
   }
   if (!opening) return;
-  const std::uint8_t missing = wanted & ~stack.Bits();
+  const std::uint8_t missing = wanted & ~stack.Bits;
   if (missing == 0) return;
   for (std::uint8_t style : {kRed, kItalic, kBold, kUnderline}) {
     if (missing & style) OpenStyle(piece, style);
@@ -408,14 +416,14 @@ void UsfmWriter::OpenStyle(Piece& piece, std::uint8_t style) {
   if (piece.Nested || piece.Styles.Count > 0) line += '+';
   line += StyleMarker(style);
   line += ' ';
-  piece.Styles.Open[piece.Styles.Count++] = style;
+  piece.Styles.Push(style);
 }
 
 void UsfmWriter::CloseStyles(Piece& piece) {
   StyleStack& stack = piece.Styles;
   std::string& line = *piece.Line;
   while (stack.Count > 0) {
-    const std::uint8_t style = stack.Open[--stack.Count];
+    const std::uint8_t style = stack.Pop();
     line += '\\';
     if (piece.Nested || stack.Count > 0) line += '+';
     line += StyleMarker(style);
