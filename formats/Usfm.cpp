@@ -263,11 +263,13 @@ void UsfmWriter::SyncTag(ConversionState& state) {
 void UsfmWriter::BookTitleTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
   if (ApplyPartMark(state)) return;
+  // Only a book mark ends a book's file: a second title end (or "<BI>") in the
+  // same book goes on in its file rather than replacing it.
   if (IsTag(tag, "<Tt>")) {
-    if (state.Printing) StartBook(state);
+    if (state.Printing && !open_) StartBook(state);
   } else if (IsTag(tag, "<BI>")) {
     state.Printing = true;
-    StartBook(state);
+    if (!open_) StartBook(state);
   } else if (IsTag(tag, "<TC>")) {
     inLeftOut_ = true;
   } else if (IsTag(tag, "<Tc>")) {
@@ -497,6 +499,9 @@ void UsfmWriter::Verse(ConversionState& state) {
                            reader.ChapterStr + ":" + reader.VerseStr);
     return;
   }
+  // A note or a title does not reach past a verse mark.
+  if (inNote_) EndNote();
+  if (inTitle_) EndTitle();
   // A verse without text of its own is still written.
   if (pendingVerse_) WriteVerseMarker(state);
   pendingVerse_ = true;
@@ -589,6 +594,9 @@ void UsfmWriter::EndNote() {
   CloseStyles(note_);
   std::string& line = *note_.Line;
   while (!line.empty() && line.back() == ' ') line.pop_back();
+  // A marker keeps its blank: a note without words ends "\ft \f*".
+  const std::size_t marker = line.rfind('\\');
+  if (marker != std::string::npos && line.back() != '*' && line.find(' ', marker) == std::string::npos) line += ' ';
   line += "\\f*";
   noteStyles_ = 0;
 }
