@@ -596,7 +596,7 @@ void UsfmWriter::EndNote() {
   while (!line.empty() && line.back() == ' ') line.pop_back();
   // A marker keeps its blank: a note without words ends "\ft \f*".
   const std::size_t marker = line.rfind('\\');
-  if (marker != std::string::npos && line.back() != '*' && line.find(' ', marker) == std::string::npos) line += ' ';
+  if (marker != std::string::npos && line.find_first_of(" *", marker) == std::string::npos) line += ' ';
   line += "\\f*";
   noteStyles_ = 0;
 }
