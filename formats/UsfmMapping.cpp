@@ -134,7 +134,7 @@ std::string UsfmMappingDocument() {
   }
   doc +=
       "\n"
-      "Tags that no row names are left out, with any text they carry.\n"
+      "A tag that no row names writes nothing; the text around it is written as usual.\n"
       "\n"
       "## Characters of the text\n"
       "\n"
