@@ -495,8 +495,8 @@ void UsfmWriter::Verse(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   std::string number;
   if (!MarkNumber(reader.VerseStr, number)) {
-    state.Self.ShowMessage("Verse mark left out of the USFM file (not a number): " + reader.BookName + " " +
-                           reader.ChapterStr + ":" + reader.VerseStr);
+    state.Self.ShowWarning(reader.Place(), "verse mark " + reader.ChapterStr + ":" + reader.VerseStr +
+                                               " is not a number: left out of the USFM file");
     return;
   }
   // A note or a title does not reach past a verse mark.
@@ -512,8 +512,8 @@ void UsfmWriter::Chapter(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   std::string number;
   if (!MarkNumber(reader.ChapterStr, number)) {
-    state.Self.ShowMessage("Chapter mark left out of the USFM file (not a number): " + reader.BookName + " " +
-                           reader.ChapterStr);
+    state.Self.ShowWarning(reader.Place(),
+                           "chapter mark " + reader.ChapterStr + " is not a number: left out of the USFM file");
     return;
   }
   if (inNote_) EndNote();

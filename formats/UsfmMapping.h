@@ -4,17 +4,10 @@
 
 namespace mst {
 
-// One tag of the markup and what the USFM writer makes of it. docs/mapping.md
-// is generated from these rows (UsfmMappingDocument), and a test keeps the two
-// in step.
-struct UsfmMappingRow {
-  const char* Tag;    // the tag as the source writes it; "<SB...>" for the marks with an argument
-  const char* Usfm;   // its USFM form
-  const char* Drops;  // what USFM cannot say, or "" when nothing is lost
-};
-
-extern const UsfmMappingRow kUsfmMapping[];
-extern const int kUsfmMappingCount;
+// What the USFM writer makes of each tag is its column of the tag table
+// (source/TagTable.cpp). docs/mapping.md is written from that column and the
+// characters below (UsfmMappingDocument; build/markup_doc mapping prints it),
+// and a test fails when the page and the code differ.
 
 // Characters of the text that USFM reads as markup, and what the writer puts instead.
 struct UsfmTextReplacement {
@@ -25,9 +18,6 @@ struct UsfmTextReplacement {
 
 extern const UsfmTextReplacement kUsfmTextReplacements[];
 extern const int kUsfmTextReplacementCount;
-
-// The row of a tag, or null.
-const UsfmMappingRow* FindUsfmMapping(const std::string& tag);
 
 // The text of docs/mapping.md.
 std::string UsfmMappingDocument();

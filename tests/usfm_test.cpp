@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
 #include "formats/UsfmMapping.h"
+#include "source/TagTable.h"
 
 namespace mst::test {
 namespace {
@@ -154,15 +154,19 @@ TEST(Usfm, FilesByUsfmCode) {
   }
 }
 
+// The reader's message box as in every format, and the writer's warning at the
+// mark's place, counted in the run's summary.
 TEST(Usfm, MarksThatAreNotNumbersAreLeftOutWithAWarning) {
-  ConversionRun run = Convert(kGenesis + "<SC1><SV1>a<SVx>b<SCy><SV2>c\n", kUsfm);
+  ConversionRun run = Convert(kGenesis + "<SC1><SV1>a<SVx>b\n<SCy><SV2>c\n", kUsfm);
   EXPECT_EQ(Joined(BodyLines(run.Files["GEN.usfm"])), Joined({"\\c 1", "\\p", "\\v 1 ab", "\\v 2 c"}));
-  const std::vector<std::string> expected = {
-      "Non-numeric verse: Genesis 1:x",
-      "Verse mark left out of the USFM file (not a number): Genesis 1:x",
-      "Non-numeric chapter: Genesis y",
-      "Chapter mark left out of the USFM file (not a number): Genesis y"};
-  EXPECT_EQ(run.Messages, expected);
+  EXPECT_EQ(run.Messages, (std::vector<std::string>{"Non-numeric verse: Genesis 1:x", "Non-numeric chapter: Genesis y"}));
+  ASSERT_EQ(run.Warnings.size(), 3u);
+  const std::size_t folder = run.Warnings[0].find("src.mst:");
+  EXPECT_EQ(run.Warnings[0].substr(folder),
+            "src.mst:2:42: warning: verse mark 1:x is not a number: left out of the USFM file");
+  EXPECT_EQ(run.Warnings[1].substr(folder),
+            "src.mst:3:1: warning: chapter mark y is not a number: left out of the USFM file");
+  EXPECT_EQ(run.Warnings[2].rfind("2 warnings: run mstcnvt-cli check ", 0), 0u) << run.Warnings[2];
 }
 
 TEST(Usfm, BookWithoutUsfmCodeIsARangeError) {
@@ -228,33 +232,19 @@ TEST(Usfm, GeneratedSourceKeepsEveryVerseAndNote) {
   EXPECT_EQ(verses, 4 * 30 * 25);
 }
 
-// docs/mapping.md is generated from the table in the code. With
-// MST_WRITE_MAPPING=1 the test writes the file instead of comparing it.
-TEST(UsfmMapping, DocumentMatchesTheTable) {
-  const std::string path = std::string(MST_SOURCE_DIR) + "/docs/mapping.md";
-  const std::string expected = UsfmMappingDocument();
-  if (std::getenv("MST_WRITE_MAPPING") != nullptr) WriteFileBytes(path, expected);
-  ASSERT_TRUE(FileExists(path)) << path;
-  ExpectSameText(expected, ReadFileBytes(path), "docs/mapping.md");
+TEST(UsfmMapping, DocsPageIsWrittenFromTheTagTable) {
+  ExpectSameText(UsfmMappingDocument(), ReadFileBytes(std::string(MST_SOURCE_DIR) + "/docs/mapping.md"),
+                 "docs/mapping.md (write it again: build/markup_doc mapping > docs/mapping.md)");
 }
 
-// Every tag that the reader or a writer acts on has a row: the tags of the
-// markup's reference, the header selectors the reader collects, and the
-// marks with an argument in their "<SB...>" form.
-TEST(UsfmMapping, EveryTagOfTheMarkupHasARow) {
-  const char* tags[] = {
-      "<BO>", "<BN>", "<BA>", "<BI>", "<ZZ>", "<SB...>", "<SC...>", "<SV...>", "<TT>", "<Tt>", "<TN>",
-      "<Tn>", "<TB>", "<Tb>", "<TH>", "<Th>", "<TS>", "<Ts>", "<TC>", "<Tc>", "<CM>", "<CL>", "<PP>",
-      "<Pp>", "<RB>", "<RF>", "<Rf>", "<RN>", "<Rn>", "<FI>", "<Fi>", "<FB>", "<Fb>", "<FR>", "<Fr>",
-      "<FU>", "<Fu>", "<JR>", "<Jr>", "<JL>", "<H0...>", "<H1>", "<H2>", "<H3>", "<H4>", "<HA>", "<HC>",
-      "<HE>", "<HL>", "<HO>", "<HP>", "<HR>", "<HS>", "<HT>", "<HU>", "<HV>", "<HW>", "<HY>"};
-  std::set<std::string> rows;
-  for (int i = 0; i < kUsfmMappingCount; ++i) {
-    EXPECT_TRUE(rows.insert(kUsfmMapping[i].Tag).second) << "two rows for " << kUsfmMapping[i].Tag;
-    EXPECT_STRNE(kUsfmMapping[i].Usfm, "") << kUsfmMapping[i].Tag;
+// The page has a row for every tag of the markup: each says what USFM makes of it.
+TEST(UsfmMapping, EveryTagHasAUsfmCell) {
+  const int column = FormatColumn("USFM");
+  ASSERT_GE(column, 0);
+  for (std::size_t i = 0; i < kTagCount; ++i) {
+    const char* cell = kTagTable[i].Formats[column];
+    EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Tag << " has no USFM cell";
   }
-  for (const char* tag : tags) EXPECT_NE(FindUsfmMapping(tag), nullptr) << tag << " has no row";
-  EXPECT_EQ(rows.size(), sizeof tags / sizeof tags[0]) << "a row for a tag that the markup does not have";
 }
 
 }  // namespace
