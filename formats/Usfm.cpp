@@ -546,6 +546,8 @@ void UsfmWriter::BeginTitle(const char* marker) {
 
 void UsfmWriter::EndTitle() {
   if (!inTitle_) return;
+  // A note begun in the title ends with it: the title's line is written whole.
+  if (inNote_) EndNote();
   inTitle_ = false;
   CloseStyles(title_);
   while (!titleLine_.empty() && titleLine_.back() == ' ') titleLine_.pop_back();

@@ -94,6 +94,8 @@ TEST(Usfm, BodyFollowsTheStrictRules) {
       {"an empty note keeps the blank after \\ft; a note still open at the next verse ends there",
        "<SC1><SV1>a<RF><Rf>b<SV2><RF>open<SV3>c",
        {"\\c 1", "\\p", "\\v 1 a\\f + \\fr 1:1 \\ft \\f*b", "\\v 2 \\f + \\fr 1:2 \\ft open\\f*", "\\v 3 c"}},
+      {"a note still open at its title's end ends with the title", "<SC1><SV1>a<TS>Bride<RF>n <FI>m<Ts>b<Fi>",
+       {"\\c 1", "\\p", "\\v 1 a", "\\sp Bride\\f + \\fr 1:1 \\ft n \\+add m\\+add*\\f*", "\\m \\add b\\add*"}},
       {"a second title end goes on in the book's file", "<SC1><SV1>a<TT>Again<Tt> b",
        {"\\c 1", "\\p", "\\v 1 a b"}},
       {"verse numbers as numbers; a verse without text is still written",
