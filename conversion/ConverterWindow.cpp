@@ -12,7 +12,7 @@ ConverterWindow::~ConverterWindow() = default;
 
 int ClampFormatIndex(int index) {
   if (index < 0) return -1;
-  if (index > 7) return 7;
+  if (index > 9) return 9;
   return index;
 }
 

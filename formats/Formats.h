@@ -6,9 +6,9 @@
 
 namespace mst {
 
-constexpr int kFormatCount = 8;
+constexpr int kFormatCount = 10;  // indexes 0 to 9; one without a writer is skipped
 
-// The writer of a destination format index from 0 to 7.
+// The writer of a destination format index from 0 to 9 (null for one not built).
 std::unique_ptr<FormatWriter> MakeFormatWriter(int index);
 
 std::unique_ptr<FormatWriter> MakePlainTextWriter();      // 0
@@ -19,5 +19,6 @@ std::unique_ptr<FormatWriter> MakeHtmlWriter();           // 4
 std::unique_ptr<FormatWriter> MakeOnlineBibleWriter();    // 5
 std::unique_ptr<FormatWriter> MakeBibleWorksWriter();     // 6
 std::unique_ptr<FormatWriter> MakeTexWriter();            // 7
+std::unique_ptr<FormatWriter> MakeUsfmWriter();           // 9
 
 }  // namespace mst

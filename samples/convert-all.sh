@@ -30,6 +30,12 @@ for edition in zrv qpt; do
   "$cli" "$edition.mst" "$edition/bw/$edition.txt" /S /A /D
 done
 
+# USFM, one file per book.
+for edition in zrv qpt; do
+  mkdir -p "$edition/usfm"
+  "$cli" "$edition.mst" "$edition/usfm/$edition.txt" /U /A /D
+done
+
 # The HTML pages expect the site kit beside them.
 if [ -d "$root/site" ]; then
   for edition in zrv qpt; do cp -r "$root/site/." "$edition/htm/"; done

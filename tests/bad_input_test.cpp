@@ -27,7 +27,7 @@
 namespace mst::test {
 namespace {
 
-const char kSwitches[] = "TQRMHOSX";  // format switch of each index
+const char kSwitches[] = "TQRMHOSX-U";  // format switch of each index ("-": none built here)
 constexpr uid_t kNobody = 65534;
 
 // The formats whose writers are built; the others are skipped.

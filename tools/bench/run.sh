@@ -104,6 +104,22 @@ for p in "${!programs[@]}"; do
   done
 done
 
+# USFM (index 9) beside HTML, the format it must keep up with: the console program,
+# the whole Bible and ten times it (the same peak memory for both means flat memory).
+switches[9]=U
+names[9]=USFM
+dests[9]=bible.usfm
+printf '\n%-14s %8s %8s %11s %8s\n' format "MB/s" "peak MB" "MB/s (x10)" "peak MB"
+for f in 4 9; do
+  one=$(measure "$cli" bible.mst "$f")
+  case $one in "not built"|failed*) printf '%-14s %s\n' "${names[$f]}" "$one"; continue ;; esac
+  ten=$(RUNS=1 runs=1 measure "$cli" bible10.mst "$f")
+  read -r s1 k1 <<<"$one"
+  read -r s10 k10 <<<"$ten"
+  printf '%-14s %8.1f %8.1f %11.1f %8.1f\n' "${names[$f]}" "$(calc "$mb1 / $s1")" "$(calc "$k1 / 1024")" \
+    "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")"
+done
+
 # The check (mstcnvt-cli check) over the whole generated Bible and the one ten
 # times its size: it reads every token once and writes nothing.
 check_secs() {
