@@ -22,6 +22,7 @@ const char kUsage[] =
     "  /R RTF                              /M Marked Scripture Text\n"
     "  /H HTML                             /O Online Bible source\n"
     "  /S BibleWorks source                /X TeX\n"
+    "  /E EPUB e-book (the destination itself)\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
     "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"

@@ -1,6 +1,7 @@
 #include "conversion/ConverterWindow.h"
 
 #include "conversion/Conversion.h"
+#include "formats/Formats.h"
 
 namespace mst {
 
@@ -10,7 +11,7 @@ ConverterWindow::~ConverterWindow() = default;
 
 int ClampFormatIndex(int index) {
   if (index < 0) return -1;
-  if (index > 7) return 7;
+  if (index >= kFormatCount) return kFormatCount - 1;
   return index;
 }
 

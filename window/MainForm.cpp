@@ -25,6 +25,7 @@
 #include "conversion/Errors.h"
 #include "conversion/Conversion.h"
 #include "conversion/Settings.h"
+#include "formats/Formats.h"
 #include "conversion/StatusText.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
@@ -44,10 +45,17 @@ constexpr auto kEventInterval = std::chrono::milliseconds(5);
 // prevention); the settings and the command line are then handled anyway.
 constexpr int kActivationWaitMs = 1500;
 
-const char* const kFormatItems[8] = {
+const char* const kFormatItems[] = {
     "Plain &ASCII (one file per book)", "Daily &NT && OT Posts", "&Rich Text Format",
     "&Marked Scripture Text",           "&HTML",                 "&Online Bible source",
-    "&BibleWorks Format",               "&TeX"};
+    "&BibleWorks Format",               "&TeX",
+    "&EPUB e-book",
+};
+constexpr int kFormatItemCount = static_cast<int>(sizeof kFormatItems / sizeof kFormatItems[0]);
+static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
+// The radio group was laid out for eight items; each further item makes the
+// group and the window one item row (25 pixels) taller, below every other control.
+constexpr int kExtraItemHeight = 25 * (kFormatItemCount - 8);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height = 15) {
@@ -78,7 +86,7 @@ TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
-  resize(709, 365);
+  resize(709, 365 + kExtraItemHeight);
   QFont font("Arial", 9);
   setFont(font);
   QPalette colours = palette();
@@ -118,10 +126,10 @@ void TMSTConverterMainForm::BuildControls() {
 
   FormatRadioGroup = new QGroupBox(" Destination Format ", this);
   FormatRadioGroup->setObjectName("FormatRadioGroup");
-  FormatRadioGroup->setGeometry(8, 96, 241, 225);
+  FormatRadioGroup->setGeometry(8, 96, 241, 225 + kExtraItemHeight);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < kFormatItemCount; ++i) {
     auto* item = new QRadioButton(kFormatItems[i], FormatRadioGroup);
     item->setObjectName(QString("FormatItem%1").arg(i));
     item->setGeometry(8, 18 + 25 * i, 225, 22);
@@ -159,7 +167,7 @@ void TMSTConverterMainForm::BuildControls() {
 
 void TMSTConverterMainForm::SetTabOrder() {
   std::vector<QWidget*> order = {SourceEdit, DestEdit, GoBitBtn};
-  for (int i = 0; i < 8; ++i) order.push_back(FormatButtons->button(i));
+  for (int i = 0; i < kFormatItemCount; ++i) order.push_back(FormatButtons->button(i));
   for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
                      static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
                      static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn)}) {

@@ -133,7 +133,7 @@ class MainFormTest : public QObject {
     row("SourceEdit", "QLineEdit", "zrv.mst", QRect(8, 16, 465, 23));
     row("DestEdit", "QLineEdit", "zrv\\zrv.txt", QRect(8, 64, 465, 23));
     row("GoBitBtn", "QPushButton", "&Convert", QRect(448, 304, 89, 25));
-    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 225));
+    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 250));
     row("CloseBitBtn", "QPushButton", "e&Xit", QRect(552, 304, 75, 25));
     row("ApocryphaCheckBox", "QCheckBox", "Include &Apocrypha", QRect(272, 280, 121, 17));
     row("ZRVDraftCheckBox", "QCheckBox", "Include ZRV draft notice", QRect(456, 280, 161, 17));
@@ -161,15 +161,16 @@ class MainFormTest : public QObject {
   void windowAndInitialStates() {
     TMSTConverterMainForm form("", {});
     QCOMPARE(form.windowTitle(), QString("MST Converter"));
-    QCOMPARE(form.size(), QSize(709, 365));
+    QCOMPARE(form.size(), QSize(709, 390));
     QCOMPARE(form.font().family(), QString("Arial"));
     QCOMPARE(form.font().pointSize(), 9);
     QVERIFY(!form.windowIcon().isNull());
 
-    const char* items[8] = {"Plain &ASCII (one file per book)", "Daily &NT && OT Posts",
-                            "&Rich Text Format", "&Marked Scripture Text", "&HTML",
-                            "&Online Bible source", "&BibleWorks Format", "&TeX"};
-    for (int i = 0; i < 8; ++i) {
+    const char* items[] = {"Plain &ASCII (one file per book)", "Daily &NT && OT Posts",
+                           "&Rich Text Format", "&Marked Scripture Text", "&HTML",
+                           "&Online Bible source", "&BibleWorks Format", "&TeX",
+                           "&EPUB e-book"};
+    for (int i = 0; i < 9; ++i) {
       QAbstractButton* item = form.FormatButtons->button(i);
       QVERIFY(item != nullptr);
       QCOMPARE(item->text(), QString(items[i]));
@@ -185,12 +186,12 @@ class MainFormTest : public QObject {
     QCOMPARE(form.Timer1->interval(), 400);
     QVERIFY(form.Timer1->isActive());
 
-    // Below 0 selects nothing, above 7 selects 7.
+    // Below 0 selects nothing, above the last item selects the last.
     form.SetFormatIndex(-4);
     QCOMPARE(form.FormatIndex(), -1);
     QCOMPARE(form.FormatButtons->checkedButton(), nullptr);
     form.SetFormatIndex(12);
-    QCOMPARE(form.FormatIndex(), 7);
+    QCOMPARE(form.FormatIndex(), 8);
 
     // The Browse buttons sit beside the edits, clear of every other control.
     QCOMPARE(form.SourceBrowseBtn->geometry(), QRect(481, 16, 89, 23));
@@ -200,7 +201,7 @@ class MainFormTest : public QObject {
   void tabOrder() {
     TMSTConverterMainForm form("", {});
     std::vector<QWidget*> expected = {form.SourceEdit, form.DestEdit, form.GoBitBtn};
-    for (int i = 0; i < 8; ++i) expected.push_back(form.FormatButtons->button(i));
+    for (int i = 0; i < 9; ++i) expected.push_back(form.FormatButtons->button(i));
     for (QWidget* w : {static_cast<QWidget*>(form.CloseBitBtn), static_cast<QWidget*>(form.ApocryphaCheckBox),
                        static_cast<QWidget*>(form.ZRVDraftCheckBox), static_cast<QWidget*>(form.CancelBitBtn)}) {
       expected.push_back(w);
@@ -247,7 +248,7 @@ class MainFormTest : public QObject {
                                                      << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
     QTest::newRow("hexadecimal, any non-zero boolean") << QByteArray("[MSTCnvt]\nFormat=0x6\nApocrypha=7\nZRVDraft=0\n")
                                                        << "zrv.mst" << "zrv\\zrv.txt" << 6 << true << false;
-    QTest::newRow("format above 7") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 7 << false << true;
+    QTest::newRow("format above the last") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 8 << false << true;
     QTest::newRow("format below 0 selects nothing") << QByteArray("[MSTCnvt]\nFormat=-3\n") << "zrv.mst" << "zrv\\zrv.txt" << -1 << false << true;
     QTest::newRow("other section only") << QByteArray("[Other]\nFormat=5\n") << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
   }
