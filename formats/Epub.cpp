@@ -6,6 +6,7 @@
 #include "formats/Epub.h"
 
 #include <nettle/sha1.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <array>
@@ -240,7 +241,7 @@ class EpubContainer {
     zipFile zip = zip_;
     zip_ = nullptr;
     if (zipClose(zip, nullptr) != ZIP_OK) {
-      std::remove(path_.c_str());
+      RemoveFile();
       throw IoError(path_, std::string("cannot write: ") + std::strerror(lastError_ ? lastError_ : EIO));
     }
   }
@@ -252,11 +253,17 @@ class EpubContainer {
     abandoning_ = true;  // every later write fails, so zipClose only frees
     (void)zipClose(zip_, nullptr);
     zip_ = nullptr;
-    std::remove(path_.c_str());
+    RemoveFile();
   }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
+
+  // Only a file of our own goes: a destination such as a device stays.
+  void RemoveFile() const {
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path_.c_str());
+  }
 
   void WriteBuffer() {
     if (buffer_.empty()) return;
@@ -680,11 +687,14 @@ void EpubWriter::FormatTag(ConversionState& state) {
     }
   } else if (IsTag(tag, "<CL>")) {
     if (inNote_) {
-      if (noteWritten_) note_ += "<br/>";
+      if (!noteWritten_) return;
+      noteSpans_.CloseAll(note_);
+      note_ += "<br/>";
     } else if (poetry_ && titleBlock_ == BlockKind::None) {
       CloseBlock();
       indentNextLine_ = true;
     } else if (block_ != BlockKind::None) {
+      textSpans_.CloseAll(Out());
       Out() += "<br/>";
     }
   } else if (IsTag(tag, "<PP>")) {
