@@ -9,7 +9,12 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +188,143 @@ std::string XmlText(const std::string& text) {
   return out;
 }
 
+// ---- compression ----
+
+// Deflates the entries' text in pieces on a few threads, as pigz does with
+// zlib: each piece is deflated by zlib with the 32 KB before it as its
+// dictionary and ends on a byte boundary (a sync flush), an entry's last piece
+// with the final block, so that an entry's pieces in order are one deflate
+// stream. The bytes depend on the pieces alone, never on the threads. Steps
+// come out in the order they went in: the start of an entry, its pieces, its
+// end; only a few pieces are held at a time.
+class DeflatePipeline {
+ public:
+  enum class StepKind { StartEntry, Piece, EndEntry };
+  struct Step {
+    StepKind Kind = StepKind::Piece;
+    std::string Name;        // StartEntry
+    uLong Crc = 0;           // EndEntry
+    ZPOS64_T Size = 0;       // EndEntry
+    std::string Input;       // Piece
+    std::string Dictionary;  // Piece
+    bool Last = false;       // Piece
+    std::string Output;      // Piece, when done
+    int Result = Z_OK;
+    bool Done = false;
+  };
+
+  DeflatePipeline() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    const unsigned threads = cores > 1 ? std::min(cores - 1, 4u) : 1u;
+    maxPieces_ = 3 * threads;
+    for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
+  }
+  DeflatePipeline(const DeflatePipeline&) = delete;
+  DeflatePipeline& operator=(const DeflatePipeline&) = delete;
+  ~DeflatePipeline() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+  }
+
+  void Add(std::unique_ptr<Step> step) {
+    const bool piece = step->Kind == StepKind::Piece;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (piece) {
+        waiting_.push_back(step.get());
+        ++pieces_;
+      } else {
+        step->Done = true;
+      }
+      steps_.push_back(std::move(step));
+    }
+    if (piece) work_.notify_one();
+  }
+
+  bool Empty() const { return steps_.empty(); }
+  bool Full() const { return pieces_ >= maxPieces_; }
+
+  // The oldest step once it is done; null when there is none, or when it is
+  // not done and wait is false.
+  std::unique_ptr<Step> TakeOldest(bool wait) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (steps_.empty()) return nullptr;
+    Step& oldest = *steps_.front();
+    if (!oldest.Done) {
+      if (!wait) return nullptr;
+      done_.wait(lock, [&oldest] { return oldest.Done; });
+    }
+    std::unique_ptr<Step> step = std::move(steps_.front());
+    steps_.pop_front();
+    if (step->Kind == StepKind::Piece) --pieces_;
+    return step;
+  }
+
+ private:
+  void Work() {
+    z_stream stream{};
+    const int init = deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    for (;;) {
+      Step* step;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [this] { return stop_ || !waiting_.empty(); });
+        if (stop_) break;
+        step = waiting_.front();
+        waiting_.pop_front();
+      }
+      const int result = init == Z_OK ? Deflate(stream, *step) : init;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        step->Result = result;
+        step->Done = true;
+      }
+      done_.notify_all();
+    }
+    if (init == Z_OK) deflateEnd(&stream);
+  }
+
+  static int Deflate(z_stream& stream, Step& step) {
+    int result = deflateReset(&stream);
+    if (result == Z_OK && !step.Dictionary.empty()) {
+      result = deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(step.Dictionary.data()),
+                                    static_cast<uInt>(step.Dictionary.size()));
+    }
+    if (result != Z_OK) return result;
+    std::string& out = step.Output;
+    out.resize(deflateBound(&stream, static_cast<uLong>(step.Input.size())) + 64);
+    stream.next_in = reinterpret_cast<Bytef*>(step.Input.data());
+    stream.avail_in = static_cast<uInt>(step.Input.size());
+    std::size_t used = 0;
+    const int flush = step.Last ? Z_FINISH : Z_SYNC_FLUSH;
+    for (;;) {
+      stream.next_out = reinterpret_cast<Bytef*>(&out[used]);
+      stream.avail_out = static_cast<uInt>(out.size() - used);
+      result = deflate(&stream, flush);
+      used = out.size() - stream.avail_out;
+      if (result == Z_STREAM_END || (result == Z_OK && !step.Last && stream.avail_out > 0)) break;
+      if (result != Z_OK && result != Z_BUF_ERROR) return result;
+      out.resize(out.size() * 2);
+    }
+    out.resize(used);
+    return Z_OK;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::deque<std::unique_ptr<Step>> steps_;  // in order; changed by the writing thread only, under the lock
+  std::deque<Step*> waiting_;                // pieces no worker has taken yet
+  std::size_t pieces_ = 0;
+  std::size_t maxPieces_ = 3;
+  std::vector<std::thread> workers_;
+  bool stop_ = false;
+};
+
 // ---- the container ----
 
 // A zip file written through minizip. Entries are written in the order given,
@@ -215,14 +357,21 @@ class EpubContainer {
 
   bool IsOpen() const { return zip_ != nullptr; }
 
-  // Starts an entry: stored, or deflated at level 6.
-  void StartEntry(const char* name, bool stored) {
-    zip_fileinfo info{};
-    info.dosDate = dosDate_;
-    const int result = zipOpenNewFileInZip4_64(
-        zip_, name, &info, nullptr, 0, nullptr, 0, nullptr, stored ? 0 : Z_DEFLATED, stored ? 0 : 6, 0,
-        -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0, /*zip64=*/0);
-    Check(result);
+  // Starts an entry: stored, or deflated at zlib level 6 (in the pipeline).
+  void StartEntry(const std::string& name, bool stored) {
+    stored_ = stored;
+    if (stored) {
+      WriteSteps(true);
+      OpenEntry(name, true);
+    } else {
+      auto step = std::make_unique<DeflatePipeline::Step>();
+      step->Kind = DeflatePipeline::StepKind::StartEntry;
+      step->Name = name;
+      pipeline_.Add(std::move(step));
+    }
+    entryCrc_ = crc32(0, nullptr, 0);
+    entrySize_ = 0;
+    dictionary_.clear();
   }
 
   // The text of the open entry is appended here and written in large pieces.
@@ -232,12 +381,24 @@ class EpubContainer {
   }
 
   void EndEntry() {
-    WriteBuffer();
-    Check(zipCloseFileInZip(zip_));
+    if (stored_) {
+      WriteBuffer();
+      Check(zipCloseFileInZip(zip_));
+      return;
+    }
+    SubmitPiece(true);
+    auto step = std::make_unique<DeflatePipeline::Step>();
+    step->Kind = DeflatePipeline::StepKind::EndEntry;
+    step->Crc = entryCrc_;
+    step->Size = entrySize_;
+    pipeline_.Add(std::move(step));
+    WriteSteps(false);
   }
 
-  // Finishes the container: central directory, then the file is closed.
+  // Finishes the container: the rest of the entries, the central directory,
+  // then the file is closed.
   void Close() {
+    WriteSteps(true);
     zipFile zip = zip_;
     zip_ = nullptr;
     if (zipClose(zip, nullptr) != ZIP_OK) {
@@ -258,6 +419,7 @@ class EpubContainer {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
+  static constexpr std::size_t kWindow = 32768;
 
   // Only a file of our own goes: a destination such as a device stays.
   void RemoveFile() const {
@@ -265,11 +427,72 @@ class EpubContainer {
     if (::lstat(path_.c_str(), &info) == 0 && S_ISREG(info.st_mode)) std::remove(path_.c_str());
   }
 
+  void OpenEntry(const std::string& name, bool stored) {
+    zip_fileinfo info{};
+    info.dosDate = dosDate_;
+    // A deflated entry is written raw: minizip takes the pipeline's bytes as they are.
+    Check(zipOpenNewFileInZip4_64(zip_, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  stored ? 0 : Z_DEFLATED, stored ? 0 : 6, /*raw=*/stored ? 0 : 1,
+                                  -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, 0, 0,
+                                  /*zip64=*/0));
+  }
+
   void WriteBuffer() {
+    if (!stored_) {
+      SubmitPiece(false);
+      WriteSteps(false);
+      return;
+    }
     if (buffer_.empty()) return;
     const int result = zipWriteInFileInZip(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
     buffer_.clear();
     Check(result);
+  }
+
+  void SubmitPiece(bool last) {
+    entryCrc_ = crc32_z(entryCrc_, reinterpret_cast<const Bytef*>(buffer_.data()), buffer_.size());
+    entrySize_ += buffer_.size();
+    // The next piece's dictionary: the last 32 KB of the entry up to here.
+    std::string next;
+    if (!last) {
+      if (buffer_.size() >= kWindow) {
+        next.assign(buffer_, buffer_.size() - kWindow, kWindow);
+      } else {
+        const std::size_t keep = std::min(dictionary_.size(), kWindow - buffer_.size());
+        next.assign(dictionary_, dictionary_.size() - keep, keep);
+        next += buffer_;
+      }
+    }
+    auto step = std::make_unique<DeflatePipeline::Step>();
+    step->Input.swap(buffer_);
+    step->Dictionary.swap(dictionary_);
+    step->Last = last;
+    pipeline_.Add(std::move(step));
+    dictionary_.swap(next);
+    buffer_.clear();
+    buffer_.reserve(kBufferSize + 4096);
+  }
+
+  // Writes the steps that are done, in order: all of them when all is set,
+  // else those done already, waiting only while the pipeline is full.
+  void WriteSteps(bool all) {
+    while (!pipeline_.Empty()) {
+      std::unique_ptr<DeflatePipeline::Step> step = pipeline_.TakeOldest(all || pipeline_.Full());
+      if (!step) break;
+      switch (step->Kind) {
+        case DeflatePipeline::StepKind::StartEntry: OpenEntry(step->Name, false); break;
+        case DeflatePipeline::StepKind::Piece:
+          if (step->Result != Z_OK) {
+            Abandon();
+            throw IoError(path_, "cannot compress: zlib error " + std::to_string(step->Result));
+          }
+          Check(zipWriteInFileInZip(zip_, step->Output.data(), static_cast<unsigned>(step->Output.size())));
+          break;
+        case DeflatePipeline::StepKind::EndEntry:
+          Check(zipCloseFileInZipRaw64(zip_, step->Size, step->Crc));
+          break;
+      }
+    }
   }
 
   void Check(int result) {
@@ -333,6 +556,11 @@ class EpubContainer {
   int lastError_ = 0;
   bool abandoning_ = false;
   std::string buffer_;
+  bool stored_ = false;
+  uLong entryCrc_ = 0;
+  ZPOS64_T entrySize_ = 0;
+  std::string dictionary_;  // the last 32 KB of the entry so far
+  DeflatePipeline pipeline_;
 };
 
 // ---- fixed documents ----
@@ -897,7 +1125,7 @@ void EpubWriter::OpenBook(const ConversionState& state) {
   if (book.Label.empty()) book.Label = title;
   if (book.Label.empty()) book.Label = "Book " + std::to_string(ordinal);
 
-  container_.StartEntry(("OEBPS/" + book.File).c_str(), false);
+  container_.StartEntry("OEBPS/" + book.File, false);
   documentOpen_ = true;
   noteCount_ = 0;
   oddIds_ = 0;
