@@ -818,17 +818,19 @@ void EpubWriter::TextToken(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   if (reader.InTT || reader.InTN) return;  // the book's title and short title
   const std::string& text = state.TokenText;
+  // A blank opens nothing, neither a paragraph nor a span: those begin at
+  // their first word or mark, and a blank looks the same inside or outside.
+  const bool blank = state.TokenKind == tkSpace;
   std::string* out;
   if (inNote_) {
     if (!noteWritten_) return;
-    noteSpans_.Sync(note_, spans_ & kNoteSpans);
+    if (!blank) noteSpans_.Sync(note_, spans_ & kNoteSpans);
     out = &note_;
   } else {
-    // A blank opens nothing: paragraphs begin at their first word or mark.
-    if (state.TokenKind == tkSpace && block_ == BlockKind::None) return;
+    if (blank && block_ == BlockKind::None) return;
     if (!EnsureBlock(state)) return;
     out = &Out();
-    textSpans_.Sync(*out, spans_);
+    if (!blank) textSpans_.Sync(*out, spans_);
   }
   if (state.TokenKind == tkPunct) {
     AppendXmlText(*out, text);

@@ -272,7 +272,7 @@ TEST(EpubDocuments, Renderings) {
        "<h1>In the Beginning</h1>\r\n<p><span class=\"chapter\" id=\"c1\">1</span><sup class=\"v\" id=\"v1-1\">1</sup>Words.</p>"},
       {"italics closed at a verse and opened again",
        "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a <FI>b<SV2>c<Fi> d<CM>",
-       "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2</sup><span class=\"i\">c</span> d</p>"},
+       "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2</sup><span class=\"i\">c </span>d</p>"},
       {"red letters across a paragraph",
        "<BO><SBMatthew><TT>M<Tt><SC5><SV3><FR>Blessed<CM>are<Fr> they<CM>",
        "<span class=\"j\">Blessed</span></p>\r\n<p><span class=\"j\">are</span> they</p>"},

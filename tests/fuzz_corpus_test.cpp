@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "tools/fuzz/EpubCheck.h"
 #include "tools/fuzz/FuzzHarness.h"
 
 namespace mst::test {
@@ -49,6 +50,9 @@ TEST(FuzzCorpus, EveryInputConvertsOrFailsCleanlyInEveryFormat) {
       } else {
         EXPECT_NE(result.Outcome, ConversionOutcome::SourceNotOpened);
         EXPECT_TRUE(result.SealWritten);
+        if (format == 8) {
+          EXPECT_EQ(epubcheck::EpubProblems(result.Dest), "");
+        }
       }
     }
   }

@@ -18,5 +18,8 @@ if(MSTCNVT_FUZZ)
     target_compile_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
     target_link_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
     target_link_libraries(mst_fuzz PRIVATE mstcore_fuzz)
+    # The EPUB check reads the container back and parses its documents.
+    pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
+    target_link_libraries(mst_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::LIBXML2)
   endif()
 endif()

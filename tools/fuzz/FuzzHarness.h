@@ -44,6 +44,8 @@ struct FuzzResult {
   ConversionOutcome Outcome = ConversionOutcome::Completed;
   bool SealWritten = false;
   std::string LastMessage;
+  int Format = -1;
+  std::string Dest;  // the destination, for formats that write it (EPUB)
 };
 
 // A private folder with the source file and an output folder, emptied before each input.
@@ -104,16 +106,18 @@ inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int f
   window.CancelAfterTokens = cancel == 0 ? -1 : static_cast<int>(3 * (cancel - 1));
 
   result.Ran = true;
+  result.Format = format;
+  result.Dest = folder.Dest();
   result.Outcome = DoConversion(window);
   result.LastMessage = window.LastMessage;
   result.SealWritten = ::access(folder.Seal().c_str(), F_OK) == 0;
   return result;
 }
 
-// The format given by MST_FUZZ_FORMAT (0 to 7), or -1: the control byte chooses.
+// The format given by MST_FUZZ_FORMAT (0 to kFormatCount - 1), or -1: the control byte chooses.
 inline int FixedFuzzFormat() {
   const char* text = std::getenv("MST_FUZZ_FORMAT");
-  if (text == nullptr || text[0] < '0' || text[0] > '7' || text[1] != 0) return -1;
+  if (text == nullptr || text[0] < '0' || text[0] >= '0' + kFormatCount || text[1] != 0) return -1;
   return text[0] - '0';
 }
 

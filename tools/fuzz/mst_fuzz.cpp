@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tools/fuzz/EpubCheck.h"
 #include "tools/fuzz/FuzzHarness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,6 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (result.Outcome != mst::ConversionOutcome::Failed && !result.SealWritten) {
     std::fprintf(stderr, "conversion ended without seal.txt\n");
     std::abort();
+  }
+  // An e-book, cancelled or not, is a sound container of well-formed documents.
+  if (result.Format == 8 && result.Outcome != mst::ConversionOutcome::Failed) {
+    const std::string problem = mst::epubcheck::EpubProblems(result.Dest);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "%s\n", problem.c_str());
+      std::abort();
+    }
   }
   return 0;
 }
