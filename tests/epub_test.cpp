@@ -275,7 +275,7 @@ TEST(EpubDocuments, Renderings) {
        "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2</sup><span class=\"i\">c </span>d</p>"},
       {"red letters across a paragraph",
        "<BO><SBMatthew><TT>M<Tt><SC5><SV3><FR>Blessed<CM>are<Fr> they<CM>",
-       "<span class=\"j\">Blessed</span></p>\r\n<p><span class=\"j\">are</span> they</p>"},
+       "<span class=\"j\">Blessed</span></p>\r\n<p><span class=\"j\">are </span>they</p>"},
       {"tags closed in the other order",
        "<BO><SBGenesis><TT>G<Tt><SV1><FR>a<FI>b<Fr>c<Fi>d<CM>",
        "<span class=\"j\">a<span class=\"i\">b</span></span><span class=\"i\">c</span>d</p>"},
