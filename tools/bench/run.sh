@@ -103,3 +103,21 @@ for p in "${!programs[@]}"; do
       "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio" "$net"
   done
 done
+
+# EPUB e-book (/E, zlib level 6) against HTML (/H) on the same sources: the
+# e-book should take at most twice the HTML time, and its peak memory should
+# not grow with the source (x10 beside x1).
+printf '\n%-12s %8s %8s %11s %8s\n' format seconds "peak MB" "s (x10)" "peak MB"
+for f in 4 8; do
+  if [ "$f" = 8 ]; then
+    switches[8]=E; names[8]="EPUB"; dests[8]=bible.epub
+  fi
+  one=$(measure "$cli" bible.mst "$f")
+  ten=$(RUNS=1 runs=1 measure "$cli" bible10.mst "$f")
+  case "$one $ten" in *"not built"*|*failed*) printf '%-12s %s %s\n' "${names[$f]}" "$one" "$ten"; continue ;; esac
+  read -r s1 k1 <<<"$one"
+  read -r s10 k10 <<<"$ten"
+  printf '%-12s %8.3f %8.1f %11.3f %8.1f\n' "${names[$f]}" "$s1" "$(calc "$k1 / 1024")" "$s10" "$(calc "$k10 / 1024")"
+  if [ "$f" = 4 ]; then htmlSecs=$s1; html10Secs=$s10; else
+    printf "EPUB / HTML time: %.2f (x10: %.2f)\\n" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"; fi
+done
