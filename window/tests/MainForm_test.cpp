@@ -176,6 +176,10 @@ class MainFormTest : public QObject {
       QCOMPARE(item->text(), QString(items[i]));
       QCOMPARE(item->parentWidget(), form.FormatRadioGroup);
     }
+    // The group grew for its last item; the window grew for the group.
+    QAbstractButton* last = form.FormatButtons->button(8);
+    QVERIFY(form.FormatRadioGroup->rect().contains(last->geometry()));
+    QVERIFY(form.rect().contains(form.FormatRadioGroup->geometry()));
     QCOMPARE(form.FormatIndex(), 0);
     QVERIFY(!form.ApocryphaCheckBox->isChecked());
     QVERIFY(form.ZRVDraftCheckBox->isChecked());
