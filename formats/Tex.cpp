@@ -79,6 +79,7 @@ class TexWriter : public FormatWriter {
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    auxFile_.RefuseToReplace(state.Reader.SourceFile.Identity());
     auxFile_.Create(DestFolder(state.Self.DestName()) + "version.tex");
     auxFile_.Write(FormatLongDate(state.Reader.SourceDate));
     auxFile_.Close();

@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "tools/fuzz/EpubCheck.h"
 #include "tools/fuzz/FuzzHarness.h"
 
 namespace mst::test {
@@ -50,9 +49,8 @@ TEST(FuzzCorpus, EveryInputConvertsOrFailsCleanlyInEveryFormat) {
       } else {
         EXPECT_NE(result.Outcome, ConversionOutcome::SourceNotOpened);
         EXPECT_TRUE(result.SealWritten);
-        if (format == 8) {
-          EXPECT_EQ(epubcheck::EpubProblems(result.Dest), "");
-        }
+        // Only for the formats listed in fuzz::kStructureChecked.
+        EXPECT_EQ(result.StructureFault, "");
       }
     }
   }

@@ -14,12 +14,13 @@ if(MSTCNVT_FUZZ)
     target_link_libraries(mstcore_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::NETTLE ZLIB::ZLIB Threads::Threads)
     target_compile_options(mstcore_fuzz PRIVATE -fsanitize=fuzzer-no-link ${MSTCNVT_FUZZ_FLAGS})
 
-    add_executable(mst_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzz/mst_fuzz.cpp)
+    # The structure checks read pages with libxml2's HTML parser and e-books with
+    # minizip; only the fuzz target and the tests link them, not the core.
+    find_package(LibXml2 REQUIRED)
+    add_executable(mst_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzz/mst_fuzz.cpp
+                            ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzz/StructureChecks.cpp)
     target_compile_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
     target_link_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
-    target_link_libraries(mst_fuzz PRIVATE mstcore_fuzz)
-    # The EPUB check reads the container back and parses its documents.
-    pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
-    target_link_libraries(mst_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::LIBXML2)
+    target_link_libraries(mst_fuzz PRIVATE mstcore_fuzz LibXml2::LibXml2 PkgConfig::MINIZIP)
   endif()
 endif()

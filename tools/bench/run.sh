@@ -121,3 +121,22 @@ for f in 4 8; do
   if [ "$f" = 4 ]; then htmlSecs=$s1; html10Secs=$s10; else
     printf "EPUB / HTML time: %.2f (x10: %.2f)\\n" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"; fi
 done
+
+# The check (mstcnvt-cli check) over the whole generated Bible and the one ten
+# times its size: it reads every token once and writes nothing.
+check_secs() {
+  local source=$1 best="" i start end secs
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    /usr/bin/time -f '%M' -o time.txt "$cli" check "$source" >check.txt 2>&1
+    end=$(now)
+    secs=$(calc "$end - $start")
+    if [ -z "$best" ] || [ "$(calc "($secs < $best) ? 1 : 0")" = 1 ]; then best=$secs; fi
+  done
+  echo "$best $(tail -1 time.txt) $(tail -1 check.txt)"
+}
+printf '\n%-8s %-14s %8s %8s %s\n' program source seconds "peak MB" result
+for source in bible.mst bible10.mst; do
+  read -r secs kb result <<<"$(check_secs "$source")"
+  printf '%-8s %-14s %8.3f %8.1f %s\n' check "$source" "$secs" "$(calc "$kb / 1024")" "$result"
+done
