@@ -82,7 +82,7 @@ std::string MarkupReference() {
       "## What each format makes of them\n"
       "\n"
       "Formats by their switch: plain text /T, daily posts /Q, RTF /R, tagged source /M, HTML /H,\n"
-      "Online Bible /O, BibleWorks /S, TeX /X. A dash: the format ignores the tag.\n"
+      "Online Bible /O, BibleWorks /S, TeX /X, EPUB /E. A dash: the format ignores the tag.\n"
       "\n"
       "| Tag |";
   for (const char* name : kFormatColumnNames) doc += std::string(" ") + name + " |";

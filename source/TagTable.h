@@ -35,7 +35,7 @@ enum class PairRule { None, Loose, Strict };
 
 // Destination formats, in the order of their index; a writer added later gets
 // a column here and a cell in each row (rows that leave it out read "ignored").
-constexpr int kFormatColumns = 8;
+constexpr int kFormatColumns = 9;
 extern const char* const kFormatColumnNames[kFormatColumns];
 
 struct TagInfo {
