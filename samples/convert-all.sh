@@ -22,10 +22,11 @@ done
 printf '[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=1\r\n' > "$cli.INI"
 "$cli" quick
 
-# The two formats that the batch leaves out.
+# The formats that the batch leaves out.
 for edition in zrv qpt; do
   "$cli" "$edition.mst" "$edition/mst/$edition.mst" /M /A /D
   "$cli" "$edition.mst" "$edition/bw/$edition.txt" /S /A /D
+  "$cli" "$edition.mst" "$edition/$edition.epub" /E /A /D
 done
 
 # The HTML pages expect the site kit beside them.

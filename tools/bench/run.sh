@@ -1,5 +1,5 @@
 #!/bin/bash
-# Benchmark of the eight destination formats on a whole-Bible-sized source.
+# Benchmark of the destination formats on a whole-Bible-sized source.
 #
 #   tools/bench/run.sh [BUILD_DIR]     (default: build; configure it as Release)
 #
