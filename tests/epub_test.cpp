@@ -504,6 +504,8 @@ TEST(EpubCheck, FindsEachFault) {
        "reaches nothing"},
       {"link to a missing document", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p><a href=\"b.xhtml#c1\">1</a></p>"}},
        true, "missing document"},
+      {"text that looks like attributes",
+       {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p id=\"v\"> href=\"b.xhtml#c1\" id=\"v\"</p>"}}, true, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

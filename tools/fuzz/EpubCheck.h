@@ -6,6 +6,7 @@
 // link inside the book reaching an id. Needs minizip and libxml2.
 
 #include <libxml/parser.h>
+#include <libxml/tree.h>
 #include <unzip.h>
 
 #include <map>
@@ -67,17 +68,29 @@ inline bool EndsWith(const std::string& text, const char* tail) {
   return text.size() >= t.size() && text.compare(text.size() - t.size(), t.size(), t) == 0;
 }
 
-// The values of one attribute ("id", "href") in a document, in order.
-inline std::vector<std::string> AttributeValues(const std::string& xml, const std::string& attribute) {
-  std::vector<std::string> values;
-  const std::string key = " " + attribute + "=\"";
-  for (std::size_t at = xml.find(key); at != std::string::npos; at = xml.find(key, at + 1)) {
-    const std::size_t begin = at + key.size();
-    const std::size_t end = xml.find('"', begin);
-    if (end == std::string::npos) break;
-    values.push_back(xml.substr(begin, end - begin));
+// The ids and the link targets ("href") of the elements of a parsed document,
+// in document order. Read from the tree, not the text: a text may hold
+// ' id="' itself.
+inline void IdsAndLinks(xmlDocPtr doc, std::vector<std::string>& ids, std::vector<std::string>& links) {
+  // Depth-first without recursion: a document may nest deeply.
+  xmlNodePtr node = xmlDocGetRootElement(doc);
+  while (node != nullptr) {
+    if (node->type == XML_ELEMENT_NODE) {
+      for (xmlAttrPtr attribute = node->properties; attribute != nullptr; attribute = attribute->next) {
+        const std::string name = reinterpret_cast<const char*>(attribute->name);
+        if ((name != "id" && name != "href") || attribute->ns != nullptr) continue;
+        xmlChar* value = xmlNodeGetContent(reinterpret_cast<xmlNodePtr>(attribute));
+        (name == "id" ? ids : links).push_back(value != nullptr ? reinterpret_cast<const char*>(value) : "");
+        xmlFree(value);
+      }
+    }
+    if (node->type == XML_ELEMENT_NODE && node->children != nullptr) {
+      node = node->children;
+    } else {
+      while (node != nullptr && node->next == nullptr) node = node->parent;
+      if (node != nullptr) node = node->next;
+    }
   }
-  return values;
 }
 
 // Empty when the e-book is sound; otherwise what is wrong with it.
@@ -103,14 +116,16 @@ inline std::string EpubProblems(const std::string& path) {
                   ? ": line " + std::to_string(error->line) + ": " + error->message
                   : std::string());
     }
+    std::vector<std::string> docIdList, hrefs;
+    if (EndsWith(entry.Name, ".xhtml")) IdsAndLinks(doc, docIdList, hrefs);
     xmlFreeDoc(doc);
     if (!EndsWith(entry.Name, ".xhtml")) continue;
     const std::string name = entry.Name.substr(entry.Name.rfind('/') + 1);
     std::set<std::string>& docIds = ids[name];
-    for (const std::string& id : AttributeValues(entry.Bytes, "id")) {
+    for (const std::string& id : docIdList) {
       if (!docIds.insert(id).second) return path + ": " + entry.Name + " has the id \"" + id + "\" twice";
     }
-    for (const std::string& href : AttributeValues(entry.Bytes, "href")) {
+    for (const std::string& href : hrefs) {
       if (href == "style.css") continue;
       const std::size_t hash = href.find('#');
       links[name].push_back(hash == 0 ? name + href : href);
