@@ -83,8 +83,8 @@ std::string MarkupReference() {
       "## What each format makes of them\n"
       "\n"
       "Formats by their switch: plain text /T, daily posts /Q, RTF /R, tagged source /M, HTML /H,\n"
-      "Online Bible /O, BibleWorks /S, TeX /X, USFM /U (more in docs/mapping.md). A dash: the format\n"
-      "ignores the tag.\n"
+      "Online Bible /O, BibleWorks /S, TeX /X, EPUB /E, USFM /U (more in docs/mapping.md). A dash: the\n"
+      "format ignores the tag.\n"
       "\n"
       "| Tag |";
   for (const char* name : kFormatColumnNames) doc += std::string(" ") + name + " |";

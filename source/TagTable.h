@@ -37,7 +37,7 @@ enum class PairRule { None, Loose, Strict };
 // writer added later gets a column here and a cell in each row (rows that leave
 // it out read "ignored"). A cell with a code span (`...`) is already written for
 // the pages; others are put in one when they hold a tag.
-constexpr int kFormatColumns = 9;
+constexpr int kFormatColumns = 10;
 extern const char* const kFormatColumnNames[kFormatColumns];
 
 // The column of a format by its name in kFormatColumnNames, or -1.

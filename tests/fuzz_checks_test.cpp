@@ -155,17 +155,19 @@ TEST(StructureChecks, AFolderCheckNamesTheFirstFaultyFileOfTheFormat) {
   WriteFileBytes(dir / "EXO.usfm", "\\id EXO\r\n\\c 1\r\n\\v 1 a\r\n");
   EXPECT_EQ(fuzz::CheckOutputStructure(9, dir.Path()), "EXO.usfm: a verse without a paragraph marker before it at line 3");
   EXPECT_EQ(fuzz::CheckOutputStructure(0, dir.Path()), "") << "plain text has no check";
+  // An e-book is the destination itself, whatever its name: every file but the seal is one.
+  EXPECT_EQ(fuzz::CheckOutputStructure(8, dir.Path()), dir / "001.txt" + ": not a zip file");
 }
 
 // What the writers make of the sample editions passes every check.
 TEST(StructureChecks, TheSampleEditionsPass) {
   for (const char* edition : {"zrv.mst", "qpt.mst"}) {
     const std::string source = ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/" + edition);
-    for (int format : {1, 2, 4, 7, 9}) {
+    for (int format : {1, 2, 4, 7, 8, 9}) {
       SCOPED_TRACE(std::string(edition) + ", format " + std::to_string(format));
       const ConversionRun run = Convert(source, format, {.Apocrypha = true});
       ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
-      ASSERT_GT(run.Files.size(), 2u);
+      ASSERT_GE(run.Files.size(), format == 8 ? 2u : 3u);  // the e-book is one file beside the seal
       TempDir dir;
       for (const auto& [name, bytes] : run.Files) WriteFileBytes(dir / name, bytes);
       EXPECT_EQ(fuzz::CheckOutputStructure(format, dir.Path()), "");

@@ -48,7 +48,7 @@ std::vector<TableRow> ParseTable(const std::string& table) {
 }
 
 // The table's folders, one per format, in index order.
-const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "usfm"};
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm"};
 
 class PublishFixture : public ::testing::Test {
  protected:
@@ -105,7 +105,7 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
 
   // A file of each format; the Apocrypha (/A) gives the Prayer of Manasses.
   for (const char* file : {"txt/Genesis.txt", "txt/Man.txt", "queue/001.txt", "rtf/Genesis.rtf", "mst/zrv.mst",
-                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "usfm/GEN.usfm"}) {
+                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "epub/zrv.epub", "usfm/GEN.usfm"}) {
     EXPECT_TRUE(FileExists(dir_ / "out/zrv/" + file)) << file;
   }
   // The draft notice (/D) closes the books.

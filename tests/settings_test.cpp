@@ -40,6 +40,7 @@ TEST(Settings, ValuesReadAsWindowsWritesThem) {
        "zrv.mst", "zrv\\zrv.txt", 1, false, true},
       {"keys of another section are not ours", "[Other]\nFormat=3\n[MSTCnvt]\n; Format=6\nDest=d\n",
        "zrv.mst", "d", 1, false, true},
+      {"the e-book format", "[MSTCnvt]\nFormat=8\n", "zrv.mst", "zrv\\zrv.txt", 8, false, true},
       {"format clamped like the radio group", "[MSTCnvt]\nFormat=12\n", "zrv.mst", "zrv\\zrv.txt", 9, false, true},
       {"the last format, USFM", "[MSTCnvt]\nFormat=9\n", "zrv.mst", "zrv\\zrv.txt", 9, false, true},
       {"negative format selects nothing", "[MSTCnvt]\nFormat=-3\n", "zrv.mst", "zrv\\zrv.txt", -1, false, true},

@@ -33,6 +33,7 @@
 #include "conversion/FolderFiles.h"
 #include "conversion/Paths.h"
 #include "conversion/Settings.h"
+#include "formats/Formats.h"
 #include "conversion/StatusText.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
@@ -66,9 +67,11 @@ const FormatItem kFormatItems[] = {
     {5, "&Online Bible source"},
     {6, "&BibleWorks Format"},
     {7, "&TeX"},
+    {8, "&EPUB e-book"},
     {9, "&USFM"},
 };
 constexpr int kFormatItemCount = sizeof kFormatItems / sizeof kFormatItems[0];
+static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
 // The radio group and the window grow by one item height for each item past the eighth.
 constexpr int kItemHeight = 25;
 constexpr int kGrowth = kItemHeight * (kFormatItemCount - 8);

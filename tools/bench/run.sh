@@ -1,5 +1,5 @@
 #!/bin/bash
-# Benchmark of the eight destination formats on a whole-Bible-sized source.
+# Benchmark of the destination formats on a whole-Bible-sized source.
 #
 #   tools/bench/run.sh [BUILD_DIR]     (default: build; configure it as Release)
 #
@@ -104,20 +104,21 @@ for p in "${!programs[@]}"; do
   done
 done
 
-# USFM (index 9) beside HTML, the format it must keep up with: the console program,
-# the whole Bible and ten times it (the same peak memory for both means flat memory).
-switches[9]=U
-names[9]=USFM
-dests[9]=bible.usfm
-printf '\n%-14s %8s %8s %11s %8s\n' format "MB/s" "peak MB" "MB/s (x10)" "peak MB"
-for f in 4 9; do
+# The two newer formats beside HTML, the format they must keep up with: EPUB
+# (/E, zlib level 6) should take at most twice the HTML time; USFM (/U) about
+# HTML's. Peak memory should not grow with the source (x10 beside x1).
+switches[8]=E; names[8]=EPUB; dests[8]=bible.epub
+switches[9]=U; names[9]=USFM; dests[9]=bible.usfm
+printf '\n%-12s %8s %8s %8s %11s %8s %12s\n' format seconds "MB/s" "peak MB" "s (x10)" "peak MB" "x HTML time"
+for f in 4 8 9; do
   one=$(measure "$cli" bible.mst "$f")
-  case $one in "not built"|failed*) printf '%-14s %s\n' "${names[$f]}" "$one"; continue ;; esac
   ten=$(RUNS=1 runs=1 measure "$cli" bible10.mst "$f")
+  case "$one $ten" in *"not built"*|*failed*) printf '%-12s %s %s\n' "${names[$f]}" "$one" "$ten"; continue ;; esac
   read -r s1 k1 <<<"$one"
   read -r s10 k10 <<<"$ten"
-  printf '%-14s %8.1f %8.1f %11.1f %8.1f\n' "${names[$f]}" "$(calc "$mb1 / $s1")" "$(calc "$k1 / 1024")" \
-    "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")"
+  if [ "$f" = 4 ]; then htmlSecs=$s1; html10Secs=$s10; fi
+  printf '%-12s %8.3f %8.1f %8.1f %11.3f %8.1f %5.2f (x10 %.2f)\n' "${names[$f]}" "$s1" "$(calc "$mb1 / $s1")" \
+    "$(calc "$k1 / 1024")" "$s10" "$(calc "$k10 / 1024")" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"
 done
 
 # The check (mstcnvt-cli check) over the whole generated Bible and the one ten

@@ -34,6 +34,7 @@ constexpr std::size_t kControlBytes = 3;
 // is listed once its writer keeps that structure whatever the source holds.
 //   1 daily posts: mail header   2 RTF: root group, group balance
 //   4 HTML: elements, attributes  7 TeX: group balance
+//   8 EPUB: container, well-formed documents, ids and links
 //   9 USFM: markers, paragraphs before verses, character markers closed and nested
 constexpr bool kStructureChecked[kFormatCount] = {
     false,  // 0 plain text: no check
@@ -44,7 +45,7 @@ constexpr bool kStructureChecked[kFormatCount] = {
     false,  // 5 Online Bible: no check
     false,  // 6 BibleWorks: no check
     false,  // 7 TeX
-    false,  // 8: no writer here
+    true,   // 8 EPUB
     true,   // 9 USFM
 };
 

@@ -12,6 +12,8 @@
 #include <libxml/HTMLparser.h>
 #include <libxml/tree.h>
 
+#include "tools/fuzz/EpubCheck.h"
+
 namespace mst::fuzz {
 
 namespace {
@@ -310,28 +312,38 @@ std::string CheckUsfmBook(const std::string& name, const std::string& text) {
   }
   return "";
 }
+std::string CheckEpubBook(const std::string& path) { return epubcheck::EpubProblems(path); }
 
 std::string CheckOutputStructure(int format, const std::string& folder) {
   std::string (*check)(const std::string&) = nullptr;
   std::string extension;
+  bool byPath = false;  // the check reads the file itself (a zip container)
   switch (format) {
     case 1: check = CheckPostHeaders; extension = ".txt"; break;
     case 2: check = CheckRtfGroups; extension = ".rtf"; break;
     case 4: check = CheckHtmlPage; extension = ".htm"; break;
     case 7: check = CheckTexGroups; extension = ".tex"; break;
-    case 9: extension = ".usfm"; break;
+    case 8: check = CheckEpubBook; byPath = true; break;  // the destination, whatever its name
+    case 9: extension = ".usfm"; break;                    // checked with the file's name
     default: return "";
   }
   std::vector<std::string> names;
   if (DIR* dir = ::opendir(folder.c_str())) {
     while (dirent* entry = ::readdir(dir)) {
       const std::string name = entry->d_name;
-      if (name != "seal.txt" && name != "version.tex" && EndsWith(name, extension)) names.push_back(name);
+      if (name[0] != '.' && name != "seal.txt" && name != "version.tex" && EndsWith(name, extension)) {
+        names.push_back(name);
+      }
     }
     ::closedir(dir);
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) {
+    if (byPath) {  // the fault begins with the file's path
+      const std::string fault = check(folder + "/" + name);
+      if (!fault.empty()) return fault;
+      continue;
+    }
     std::ifstream in(folder + "/" + name, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string fault = check != nullptr ? check(text) : CheckUsfmBook(name, text);

@@ -34,6 +34,10 @@ std::string CheckPostHeaders(const std::string& text);
 // before the verse, the note's end and the line's end, nested ones with "+",
 // every one closed by its own end marker; notes closed on their line.
 std::string CheckUsfmBook(const std::string& name, const std::string& text);
+// EPUB: the container reads back with "mimetype" first, stored, without an
+// extra field, and every XML document in it is well-formed, with unique ids
+// and every link inside the book reaching one. Takes the file's path.
+std::string CheckEpubBook(const std::string& path);
 
 // Checks every file that a conversion into the given format wrote into folder;
 // the first fault found, prefixed with the file's name, or empty. Formats
