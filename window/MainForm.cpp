@@ -131,7 +131,7 @@ void TMSTConverterMainForm::BuildControls() {
   WdLabel = MakeLabel(this, "WdLabel", "WdLabel", 264, 112, 437);
   Label3 = MakeLabel(this, "Label3", "Waiting", 264, 128, 437);
   Label4 = MakeLabel(this, "Label4",
-                     "MST Converter 1.0: Marked Scripture Text into eight formats", 264, 144, 412);
+                     "MST Converter 1.0: Marked Scripture Text into ten formats", 264, 144, 412);
   QLabel** headerLabels[7] = {&Label5, &Label6, &Label7, &Label8, &Label9, &Label10, &Label11};
   for (int i = 0; i < 7; ++i) {
     const QString name = QString("Label%1").arg(i + 5);
