@@ -1,4 +1,5 @@
 // mstcnvt-cli: the converter's window logic without a window.
+#include <signal.h>
 #include <unistd.h>
 
 #include <climits>
@@ -6,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conversion/Check.h"
 #include "conversion/CommandLine.h"
 #include "conversion/ConsoleWindow.h"
 #include "conversion/Errors.h"
@@ -15,7 +17,8 @@ namespace {
 
 const char kUsage[] =
     "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
-    "       mstcnvt-cli quick\n"
+    "       mstcnvt-cli quick [--jobs N]\n"
+    "       mstcnvt-cli check SOURCE\n"
     "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
     "Switches (letter case counts; only the letter after \"/\" is read):\n"
     "  /T plain text, one file per book   /Q daily posts (the default)\n"
@@ -24,9 +27,14 @@ const char kUsage[] =
     "  /S BibleWorks source                /X TeX\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
-    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...\n"
+    "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+    "  with --jobs N up to N of its twelve steps run side by side.\n"
+    "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
+    "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
+    "  A source named \"check\" is given as ./check.\n"
     "Settings are kept in the program's path with \".INI\".\n"
-    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert, 130 cancelled.\n";
+    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert,\n"
+    "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
 
 std::string ExecutablePath(const char* argv0) {
   char buffer[PATH_MAX];
@@ -39,6 +47,14 @@ std::string ExecutablePath(const char* argv0) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // The check reads the source and nothing else: no settings are loaded or saved.
+  if (!args.empty() && args[0] == "check") {
+    if (args.size() != 2) {
+      std::fputs("Usage: mstcnvt-cli check SOURCE\n", stderr);
+      return 2;
+    }
+    return mst::RunCheckCommand(args[1], stdout, stderr);
+  }
   for (const std::string& arg : args) {
     if (arg == "--help") {
       std::fputs(kUsage, stdout);
@@ -66,10 +82,13 @@ int main(int argc, char** argv) {
   try {
     mst::SaveSettings(settingsPath, window);
   } catch (const mst::IoError& error) {
-    std::fprintf(stderr, "Cannot save the settings: %s\n", error.what());
+    std::fprintf(stderr, "Cannot save the settings: %s\n", mst::ShowControlBytes(error.what()).c_str());
   }
   if (result.AnyFailed) return 1;
-  if (result.Cancelled) return 130;
+  // A signal ends the program with 128 + its number, as if it had ended it, but
+  // only once the cancelled conversion has finished its files.
+  const int signal = mst::InterruptSignal();
+  if (result.Cancelled || signal != 0) return 128 + (signal != 0 ? signal : SIGINT);
   if (result.Action == mst::StartupAction::WaitForUser) return 2;
   return 0;
 }

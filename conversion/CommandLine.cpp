@@ -27,6 +27,31 @@ bool IsSwitch(const std::string& arg) {
   return !arg.empty() && arg[0] == '/' && arg.find_first_of("/\\", 1) == std::string::npos;
 }
 
+// "quick --jobs N" (or "--jobs=N"): how many batch steps may run side by side.
+// Other arguments after "quick" are ignored, as they always were; a bad count
+// is reported, and the batch runs one step at a time.
+int BatchJobs(ConverterWindow& window, const std::vector<std::string>& args) {
+  int jobs = 1;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    std::string value;
+    if (args[i] == "--jobs" && i + 1 < args.size()) {
+      value = args[++i];
+    } else if (args[i].rfind("--jobs=", 0) == 0) {
+      value = args[i].substr(7);
+    } else {
+      continue;
+    }
+    const bool digits = !value.empty() && value.size() <= 3 &&
+                        value.find_first_not_of("0123456789") == std::string::npos;
+    if (!digits || std::stoi(value) < 1) {
+      window.ShowMessage("Unrecognized command line option: --jobs " + value);
+      continue;
+    }
+    jobs = std::stoi(value);
+  }
+  return jobs;
+}
+
 }  // namespace
 
 StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::string>& args) {
@@ -34,7 +59,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   if (args.empty()) return result;
   if (args[0] == "quick") {
     window.Converter().SetKeepGoing();
-    BatchResult batch = QuickConversion(window);
+    BatchResult batch = QuickConversion(window, BatchJobs(window, args));
     result.Action = StartupAction::BatchRan;
     result.AnyFailed = batch.AnyFailed;
     result.Cancelled = batch.Cancelled;

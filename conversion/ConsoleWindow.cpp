@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
+#include "conversion/Check.h"
 #include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
 
@@ -17,11 +18,18 @@ constexpr std::uint32_t kTokensBetweenClockReads = 4096;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(400);
 
 // The one process-wide flag: set by the signal handler, read by the console
-// window's message pump, which cancels its own conversion.
+// window's message pump, which cancels its own conversion. Beside it, set by the
+// handler alone, the number of the first signal, for the exit status.
 std::atomic<bool> InterruptRequested{false};
+std::atomic<int> InterruptSignalNumber{0};
 static_assert(std::atomic<bool>::is_always_lock_free, "a signal handler may only set a lock-free flag");
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler may only set a lock-free flag");
 
-extern "C" void OnInterrupt(int) { InterruptRequested.store(true, std::memory_order_relaxed); }
+extern "C" void OnInterrupt(int signal) {
+  int none = 0;
+  InterruptSignalNumber.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+  InterruptRequested.store(true, std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -30,7 +38,20 @@ ConsoleWindow::ConsoleWindow() : terminal_(::isatty(STDERR_FILENO) != 0) {}
 void ConsoleWindow::ShowMessage(const std::string& text) {
   ClearProgress();
   MemoryWindow::ShowMessage(text);
-  std::fprintf(stderr, "%s\n", text.c_str());
+  // "SOURCE:LINE:COL: " before a message about the source, as compilers write it.
+  std::fprintf(stderr, "%s\n", ShowControlBytes(PlacePrefix(MessagePlaces.back()) + text).c_str());
+}
+
+void ConsoleWindow::ReportWarning(const SourcePlace& place, const std::string& text) {
+  ClearProgress();
+  MemoryWindow::ReportWarning(place, text);
+  std::fprintf(stderr, "%s\n", ShowControlBytes(Warnings.back()).c_str());
+}
+
+void ConsoleWindow::EndWarnings(const std::string& summary) {
+  ClearProgress();
+  MemoryWindow::EndWarnings(summary);
+  std::fprintf(stderr, "%s\n", ShowControlBytes(summary).c_str());
 }
 
 void ConsoleWindow::ProcessMessages() {
@@ -41,7 +62,7 @@ void ConsoleWindow::ProcessMessages() {
   auto now = std::chrono::steady_clock::now();
   if (now - lastShown_ < kRefreshInterval) return;
   lastShown_ = now;
-  std::fprintf(stderr, "\r%s \x1b[K", VerseCaption(*reader).c_str());
+  std::fprintf(stderr, "\r%s \x1b[K", ShowControlBytes(VerseCaption(*reader)).c_str());
   std::fflush(stderr);
   progressShown_ = true;
 }
@@ -59,11 +80,33 @@ void ConsoleWindow::ClearProgress() {
 
 void InstallInterruptHandler() {
   InterruptRequested.store(false);
+  InterruptSignalNumber.store(0);
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESETHAND;
-  sigaction(SIGINT, &action, nullptr);
+  // The handler stays installed: a second signal while the cancel finishes the
+  // open file must not cut it.
+  action.sa_flags = SA_RESTART;
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal, &action, nullptr);
+}
+
+int InterruptSignal() { return InterruptSignalNumber.load(std::memory_order_relaxed); }
+
+std::string ShowControlBytes(std::string_view text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
 }
 
 }  // namespace mst

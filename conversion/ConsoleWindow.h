@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "conversion/ConverterWindow.h"
 
@@ -15,6 +17,10 @@ class ConsoleWindow : public MemoryWindow {
   void ShowMessage(const std::string& text) override;
   void ProcessMessages() override;
   void SetConvertEnabled(bool enabled) override;
+  void EndWarnings(const std::string& summary) override;
+
+ protected:
+  void ReportWarning(const SourcePlace& place, const std::string& text) override;
 
  private:
   void ClearProgress();
@@ -24,8 +30,15 @@ class ConsoleWindow : public MemoryWindow {
   std::chrono::steady_clock::time_point lastShown_{};
 };
 
-// Ctrl-C cancels the console window's conversion at its next token, as Cancel
-// does; a second Ctrl-C ends the program at once.
+// Ctrl-C, SIGTERM and SIGHUP cancel the console window's conversion at its next
+// token, as Cancel does: the open file is finished and "seal.txt" written. A
+// second signal while the cancel finishes changes nothing.
 void InstallInterruptHandler();
+// The first of those signals that arrived since InstallInterruptHandler, or 0.
+int InterruptSignal();
+
+// A line as the console shows it: bytes 0 to 31 and 127 become "\xHH", so a
+// source cannot send control sequences to the terminal.
+std::string ShowControlBytes(std::string_view text);
 
 }  // namespace mst

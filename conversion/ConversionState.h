@@ -5,17 +5,18 @@
 
 #include "conversion/ConverterWindow.h"
 #include "conversion/TextFile.h"
+#include "source/ReadMST.h"
 #include "source/Tokens.h"
 
 namespace mst {
-
-class TReadMST;
 
 // The variables that one conversion shares between the driver, the writers and
 // the text helpers; what only one writer uses is that writer's own. A fresh
 // state holds the driver's start values.
 struct ConversionState {
-  ConversionState(ConverterWindow& window, TReadMST& reader) : Self(window), Reader(reader) {}
+  ConversionState(ConverterWindow& window, TReadMST& reader) : Self(window), Reader(reader) {
+    OutFile.RefuseToReplace(reader.SourceFile.Identity());
+  }
 
   ConverterWindow& Self;
   TReadMST& Reader;

@@ -1,6 +1,8 @@
 #include "conversion/ConverterWindow.h"
 
+#include "conversion/Check.h"
 #include "conversion/Conversion.h"
+#include "source/ReadMST.h"
 
 namespace mst {
 
@@ -12,6 +14,15 @@ int ClampFormatIndex(int index) {
   if (index < 0) return -1;
   if (index > 7) return 7;
   return index;
+}
+
+SourcePlace ConverterWindow::CurrentPlace() const {
+  if (replayPlace_ != nullptr) return *replayPlace_;
+  return placeReader_ != nullptr ? placeReader_->Place() : SourcePlace{};
+}
+
+void MemoryWindow::ReportWarning(const SourcePlace& place, const std::string& text) {
+  Warnings.push_back(FindingLine(Finding{place, Severity::Warning, text}));
 }
 
 }  // namespace mst

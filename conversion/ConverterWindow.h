@@ -8,6 +8,8 @@
 
 namespace mst {
 
+class TReadMST;
+
 // What the driver, the command line and the batch mode see of "the window":
 // the five values, the status text, the Convert action, message processing and
 // message boxes. The desktop window and the console program implement it.
@@ -42,8 +44,37 @@ class ConverterWindow : public MessageSink {
   // Called once per token: must be cheap when nothing is pending.
   virtual void ProcessMessages() = 0;
 
+  // While a conversion reads, the reader whose last token a message is about;
+  // nullptr otherwise. The window shows that place with each message.
+  void SetPlaceReader(const TReadMST* reader) { placeReader_ = reader; }
+  // The place of the token being converted; unknown outside the token loop.
+  SourcePlace CurrentPlace() const;
+  // Shows a message that arose elsewhere (a batch step on another thread) with its place.
+  void ShowMessageAt(const SourcePlace& place, const std::string& text) {
+    const SourcePlace* previous = replayPlace_;
+    replayPlace_ = &place;
+    ShowMessage(text);
+    replayPlace_ = previous;
+  }
+
+  // A warning about the source during a conversion: counted, then reported.
+  void ShowWarning(const SourcePlace& place, const std::string& text) final {
+    ++warningCount_;
+    ReportWarning(place, text);
+  }
+  void ResetWarnings() { warningCount_ = 0; }
+  int WarningCount() const { return warningCount_; }
+  // After a conversion that gave warnings: "N warnings: run mstcnvt-cli check SOURCE".
+  virtual void EndWarnings(const std::string& summary) = 0;
+
+ protected:
+  virtual void ReportWarning(const SourcePlace& place, const std::string& text) = 0;
+
  private:
   std::unique_ptr<Conversion> conversion_;
+  const TReadMST* placeReader_ = nullptr;
+  const SourcePlace* replayPlace_ = nullptr;
+  int warningCount_ = 0;
 };
 
 // Clamps a format index as the radio group does.
@@ -68,12 +99,23 @@ class MemoryWindow : public ConverterWindow {
   void SetStatusText(const std::string& text) override { status_ = text; }
   void SetConvertEnabled(bool enabled) override { convertEnabled_ = enabled; }
   void ProcessMessages() override {}
-  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  void ShowMessage(const std::string& text) override {
+    Messages.push_back(text);
+    MessagePlaces.push_back(CurrentPlace());
+  }
+  void EndWarnings(const std::string& summary) override { Warnings.push_back(summary); }
 
   const std::string& StatusText() const { return status_; }
   bool ConvertEnabled() const { return convertEnabled_; }
 
+  // Message texts as the reader and the driver give them; the place of each beside it.
   std::vector<std::string> Messages;
+  std::vector<SourcePlace> MessagePlaces;
+  // Warnings as lines ("FILE:LINE:COL: warning: TEXT"), each conversion's summary after them.
+  std::vector<std::string> Warnings;
+
+ protected:
+  void ReportWarning(const SourcePlace& place, const std::string& text) override;
 
  private:
   std::string source_ = "zrv.mst";

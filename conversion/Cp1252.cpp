@@ -57,6 +57,14 @@ std::string_view Cp1252CharToUtf8(unsigned char byte) {
 
 char32_t Cp1252CodePoint(unsigned char byte) { return CodePointOf(byte); }
 
+int Cp1252ByteOf(char32_t cp) {
+  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<int>(cp);
+  for (unsigned b = 0x80; b <= 0x9F; ++b) {
+    if (kHighControls[b - 0x80] == cp) return static_cast<int>(b);
+  }
+  return -1;
+}
+
 void AppendCp1252AsUtf8(std::string& out, std::string_view text) {
   for (char ch : text) {
     const Utf8Char& c = kUtf8[static_cast<unsigned char>(ch)];

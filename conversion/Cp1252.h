@@ -14,6 +14,9 @@ std::string_view Cp1252CharToUtf8(unsigned char byte);
 // The Unicode code point of one code page 1252 byte.
 char32_t Cp1252CodePoint(unsigned char byte);
 
+// The code page 1252 byte of a Unicode code point, or -1 when the code page lacks it.
+int Cp1252ByteOf(char32_t cp);
+
 // Appends the UTF-8 form of a code page 1252 text.
 void AppendCp1252AsUtf8(std::string& out, std::string_view text);
 

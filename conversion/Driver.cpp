@@ -1,5 +1,13 @@
 #include "conversion/Driver.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "conversion/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
@@ -18,8 +26,41 @@ bool HasHighByte(const std::string& text) {
   return false;
 }
 
+// An advisory lock on the destination folder for the length of a run, so that
+// a second run into the same folder (another program or another window) fails
+// at once instead of mixing its files with this one's. flock on the folder
+// itself leaves no file behind, and the lock ends with the process.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+
+  // Throws when another conversion holds the folder. A folder that cannot be
+  // opened is not locked: creating the first file in it reports why.
+  void Take(const std::string& folder) {
+    std::string name = folder.empty() ? std::string(".") : folder;
+    if (name.size() > 1 && name.back() == '/') name.pop_back();
+    descriptor_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor_ < 0) return;
+    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
+    const int error = errno;
+    ::close(descriptor_);
+    descriptor_ = -1;
+    if (error == EWOULDBLOCK) throw IoError(name, "another conversion is writing here");
+    throw IoError(name, std::string("cannot lock: ") + std::strerror(error));
+  }
+
+ private:
+  int descriptor_ = -1;
+};
+
 // The one token loop: every format runs through it.
-void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion) {
+void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
+               SourceChecker& checker) {
   ConverterWindow& window = state.Self;
   TReadMST& reader = state.Reader;
   window.SetStatusText(writer.StatusText());
@@ -29,6 +70,8 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   do {
     window.ProcessMessages();
     reader.ReadToken(state.TokenKind, state.TokenText);
+    // The check's findings that change what is written are warned of as they come.
+    checker.Token(state.TokenKind, state.TokenText);
     // Words and blanks are plain ASCII by construction; only the rest can hold
     // code page 1252 characters for the filter.
     if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
@@ -47,33 +90,44 @@ ConversionOutcome Conversion::Run() {
   ConverterWindow& window = window_;
   window.SetConvertEnabled(false);
   SetKeepGoing();
+  window.ResetWarnings();
   ConversionOutcome outcome = ConversionOutcome::Completed;
   // The writer owns its own files (the tagged source, TeX's aux file); it is
   // freed first, so on an error they are closed with what they hold.
   std::unique_ptr<ConversionState> state;
   std::unique_ptr<FormatWriter> writer;
+  const std::string source = Trim(window.SourceName());
+  FolderLock lock;  // released after the files are closed
   try {
     reader_ = std::make_unique<TReadMST>(window);
-    const std::string source = Trim(window.SourceName());
+    window.SetPlaceReader(reader_.get());
     if (!reader_->OpenSource(source)) {
-      window.ShowMessage("Cannot open source file: " + source);
+      window.ShowMessage("Cannot open source file: " + source + ": " + reader_->OpenFailure);
       reader_.reset();
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
+      lock.Take(DestFolder(window.DestName()));
       state = std::make_unique<ConversionState>(window, *reader_);
+      RemoveTrailer(*state);
       const int index = window.FormatIndex();
       if (index < 0) {
         window.ShowMessage("No destination format selected!");
       } else {
         writer = MakeFormatWriter(index);
         if (!writer) throw RangeError("destination format " + std::to_string(index) + " is not available");
-        RunBranch(*writer, *state, *this);
+        SourceChecker checker(*reader_, SourceChecker::Mode::Conversion,
+                              [&window](const Finding& finding) { window.ShowWarning(finding.Place, finding.Text); });
+        RunBranch(*writer, *state, *this, checker);
         writer.reset();
       }
       if (!KeepGoing()) outcome = ConversionOutcome::Cancelled;
+      // Output made from a source that another program was writing is not
+      // vouched for: no trailer.
+      if (reader_->SourceFile.Changed()) throw IoError(source, "changed while it was read");
       WriteTrailer(*state);
       reader_->CloseSource();
       state.reset();
+      window.SetPlaceReader(nullptr);
       reader_.reset();
     }
   } catch (const std::exception& error) {
@@ -83,6 +137,8 @@ ConversionOutcome Conversion::Run() {
     window.ShowMessage(std::string("Error! ") + error.what());
     outcome = ConversionOutcome::Failed;
   }
+  window.SetPlaceReader(nullptr);
+  if (window.WarningCount() > 0) window.EndWarnings(WarningsSummary(window.WarningCount(), source));
   window.SetConvertEnabled(true);
   return outcome;
 }

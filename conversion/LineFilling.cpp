@@ -87,6 +87,13 @@ void FlushPostLine(ConversionState& state) {
 
 void FinishTextFile(ConversionState& state) {
   if (!state.OutFileOpen) return;
+  WriteTextFileEnd(state);
+  // Cleared before the close, so a failing close is never retried on a dead file.
+  state.OutFileOpen = false;
+  state.OutFile.Close();
+}
+
+void WriteTextFileEnd(ConversionState& state) {
   state.OutFile.WriteLine(WithoutTrailingBlanks(state.LineText));
   state.LineText.clear();
 
@@ -105,10 +112,6 @@ void FinishTextFile(ConversionState& state) {
     ToAsciiInto(state.Reader.Header4, state.LineHead);
     WriteWrapped(state.OutFile, state.LineHead);
   }
-
-  // Cleared before the close, so a failing close is never retried on a dead file.
-  state.OutFileOpen = false;
-  state.OutFile.Close();
 }
 
 }  // namespace mst

@@ -23,5 +23,8 @@ void FlushPostLine(ConversionState& state);
 // Ends the open plain-text or post file: the rest of the line, the footnotes
 // and, when the window asks for it, the draft notice; then closes OutFile.
 void FinishTextFile(ConversionState& state);
+// FinishTextFile's writing part, for a writer that completes the file itself:
+// the rest of the line, the footnotes and the draft notice, to the open OutFile.
+void WriteTextFileEnd(ConversionState& state);
 
 }  // namespace mst

@@ -1,12 +1,19 @@
 #include "conversion/Settings.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
-#include "conversion/TextFile.h"
 
 namespace mst {
 
@@ -121,10 +128,56 @@ std::string IniFile::Text() const {
 }
 
 void IniFile::Save(const std::string& path) const {
-  TextFile file;
-  file.Create(path);
-  file.Write(Text());
-  file.Close();
+  std::string target = PlatformPath(path);
+  // A settings file that is a link is replaced where the link leads; the link stays.
+  struct stat info {};
+  char resolved[PATH_MAX];
+  if (::lstat(target.c_str(), &info) == 0 && S_ISLNK(info.st_mode) && ::realpath(target.c_str(), resolved)) {
+    target = resolved;
+  }
+  // A file that its owner made read-only stays as it is, as when it was written in place.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) {
+    throw IoError(target, std::string("cannot create: ") + std::strerror(errno));
+  }
+  // The text goes to a new file beside the old one, which is renamed over it
+  // only once the text is safely written: a full disk or a crash on the way
+  // leaves the old file whole, the user's own lines included.
+  std::string temporary;
+  int descriptor = -1;
+  for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
+    temporary = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0 && errno != EEXIST) break;
+  }
+  if (descriptor < 0) {
+    throw IoError(target, std::string("cannot create a file beside it: ") + std::strerror(errno));
+  }
+  auto fail = [&](const char* what) {
+    const int error = errno;
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+    throw IoError(target, std::string(what) + ": " + std::strerror(error));
+  };
+  // The new file keeps the old one's permissions.
+  if (::stat(target.c_str(), &info) == 0 && ::fchmod(descriptor, info.st_mode & 07777) != 0) fail("cannot write");
+  const std::string text = Text();
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) fail("cannot write");
+    done += static_cast<std::size_t>(written);
+  }
+  if (::fsync(descriptor) != 0) fail("cannot write");
+  if (::close(descriptor) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw IoError(target, std::string("cannot write: ") + std::strerror(error));
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw IoError(target, std::string("cannot replace: ") + std::strerror(error));
+  }
 }
 
 bool IniFile::FindValue(const std::string& section, const std::string& key,

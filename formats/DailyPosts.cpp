@@ -2,6 +2,8 @@
 #include "formats/DailyPosts.h"
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
@@ -19,7 +21,84 @@ constexpr BookNumberT kFirstNewTestamentBook = 64;
 constexpr BookNumberT kMalachi = 39;
 constexpr int kNewTestamentResetPost = 260;
 
-// "<folder>[n]<number, at least three digits>.txt"
+bool IsHighByte(char c) { return static_cast<unsigned char>(c) >= 0x80; }
+
+bool HasHighByte(std::string_view text) {
+  for (char c : text) {
+    if (IsHighByte(c)) return true;
+  }
+  return false;
+}
+
+// Header text from the source's fields and marks: a control character (a lone
+// CR or LF above all) would end the header line and start another.
+void BlankControlCharacters(std::string& text) {
+  for (char& c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte < 32 || byte == 127) c = ' ';
+  }
+}
+
+// The Subject line. A subject with 8-bit bytes is written as RFC 2047 encoded
+// words in code page 1252 (Q encoding), each short enough for a 76-column
+// header line, folded onto continuation lines.
+void WriteSubject(ConversionState& state, std::string subject) {
+  BlankControlCharacters(subject);
+  if (!HasHighByte(subject)) {
+    state.OutFile.Write("Subject: ");
+    state.OutFile.WriteLine(subject);
+    return;
+  }
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr std::size_t kMaxEncoded = 48;  // "Subject: " + "=?windows-1252?Q?" + 48 + "?=" is 76
+  std::string line = "Subject: =?windows-1252?Q?";
+  std::size_t encoded = 0;
+  for (char c : subject) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    const bool plain = (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z') || (byte >= '0' && byte <= '9') ||
+                       byte == '!' || byte == '*' || byte == '+' || byte == '-' || byte == '/' || byte == ' ';
+    const std::size_t length = plain ? 1 : 3;
+    if (encoded + length > kMaxEncoded) {
+      line += "?=\r\n =?windows-1252?Q?";
+      encoded = 0;
+    }
+    if (byte == ' ') {
+      line += '_';
+    } else if (plain) {
+      line += c;
+    } else {
+      line += '=';
+      line += kHex[byte >> 4];
+      line += kHex[byte & 15];
+    }
+    encoded += length;
+  }
+  line += "?=";
+  state.OutFile.WriteLine(line);
+}
+
+// Ends the open post. The post was held in memory: one whose body holds a byte
+// of 128 or more declares its character set after the Subject line; a post in
+// plain ASCII is written as it is.
+void FinishPost(ConversionState& state) {
+  if (!state.OutFileOpen) return;
+  WriteTextFileEnd(state);
+  state.OutFileOpen = false;
+  std::string& post = state.OutFile.HeldText();
+  const std::size_t headerEnd = post.find("\r\n\r\n");
+  if (headerEnd != std::string::npos && HasHighByte(std::string_view(post).substr(headerEnd))) {
+    // The Subject line, folded or not, ends where the next line starts without a blank.
+    std::size_t subjectEnd = post.find("\r\n");
+    while (subjectEnd < headerEnd && post[subjectEnd + 2] == ' ') subjectEnd = post.find("\r\n", subjectEnd + 2);
+    post.insert(subjectEnd + 2,
+                "MIME-Version: 1.0\r\n"
+                "Content-Type: text/plain; charset=windows-1252\r\n"
+                "Content-Transfer-Encoding: 8bit\r\n");
+  }
+  state.OutFile.Close();
+}
+
+// "<folder>[n]<number, at least three digits>.txt", held until the post ends.
 void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTestament) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", posts.PostNumber);
@@ -27,7 +106,7 @@ void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTes
   if (newTestament) state.OutFileName += 'n';
   state.OutFileName += number;
   state.OutFileName += ".txt";
-  state.OutFile.Create(PlatformPath(state.OutFileName));
+  state.OutFile.CreateHeld(PlatformPath(state.OutFileName));
 }
 
 // The empty lines around the heading, then the text's first line.
@@ -51,18 +130,17 @@ void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
     posts.PostBook = reader.BookNumber;
     posts.ChaptersInPost = 1;
   }
-  if (state.OutFileOpen) FinishTextFile(state);
+  if (state.OutFileOpen) FinishPost(state);
   state.NoteNumber = 1;
   ++posts.PostNumber;
   OpenPostFile(state, posts, false);
 
-  std::string subject = "Subject: ";
-  subject += ShortNameOf(reader.BookNumber);
+  std::string subject = ShortNameOf(reader.BookNumber);
   subject += ' ';
   subject += reader.ChapterStr;
   subject += ", ";
   subject += reader.Header1;
-  state.OutFile.WriteLine(subject);
+  WriteSubject(state, std::move(subject));
   // The post at Malachi's fourth chapter ends the Old Testament cycle.
   if (reader.BookNumber == kMalachi && posts.ChaptersInPost == 4) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", starting at chapter ");
@@ -71,24 +149,19 @@ void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
 void StartNewTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
   state.NoteNumber = 1;
-  if (state.OutFileOpen) FinishTextFile(state);
+  if (state.OutFileOpen) FinishPost(state);
   ++posts.PostNumber;
   OpenPostFile(state, posts, true);
 
-  std::string subject = "Subject: ";
-  subject += AsciiQuotes(reader.Title);
+  std::string subject = AsciiQuotes(reader.Title);
   subject += ' ';
   subject += reader.ChapterStr;
   subject += ", ";
   subject += AsciiQuotes(reader.Header1);
-  state.OutFile.WriteLine(subject);
+  WriteSubject(state, std::move(subject));
   // The 260th post ends the New Testament cycle.
   if (posts.PostNumber == kNewTestamentResetPost) state.OutFile.WriteLine("X-Reset: 1");
   WriteHeading(state, ", Chapter ");
-}
-
-bool WritesIntoPost(const std::string& tag) {
-  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 
 class DailyPostWriter : public FormatWriter {
@@ -109,12 +182,12 @@ class DailyPostWriter : public FormatWriter {
     // A part that is not printed (the Apocrypha left out) opens no post, so the
     // last printed post is still open: its paragraph, line and note marks must
     // not write empty lines, markers or note entries into that post.
-    if (!state.Printing && state.TokenKind == tkFormatTag && WritesIntoPost(state.TokenText)) return;
+    if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
-        FinishTextFile(state);
+        FinishPost(state);
         break;
       case tkBookTitleTag:
         if (ApplyPartMark(state)) {
@@ -132,7 +205,7 @@ class DailyPostWriter : public FormatWriter {
           }
         } else if (IsSyncMark(tag, 'B')) {
           state.Prose = true;
-          FinishTextFile(state);
+          FinishPost(state);
         }
         break;
       case tkFormatTag:
@@ -143,7 +216,7 @@ class DailyPostWriter : public FormatWriter {
     }
   }
 
-  void Finish(ConversionState& state) override { FinishTextFile(state); }
+  void Finish(ConversionState& state) override { FinishPost(state); }
 
  private:
   PostCounters posts_;

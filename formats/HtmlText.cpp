@@ -23,13 +23,21 @@ const char kHex[] = "0123456789ABCDEF";
 HtmlPiece HtmlTextPiece(unsigned char byte) {
   if (byte == '"') return {"&quot;", 6};
   if (byte == '&') return {"&amp;", 1};
+  // A lone ">" is punctuation; "<" cannot be (it starts a tag), but text must
+  // never open an element, whatever the reader delivers.
+  if (byte == '<') return {"&lt;", 1};
+  if (byte == '>') return {"&gt;", 1};
   return {Cp1252CharToUtf8(byte), IsWideQuote(byte) ? 3 : 1};
 }
 
 std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns) {
   const auto lead = static_cast<unsigned char>(built[i]);
   columns = 1;
-  if (lead == '&') return built.compare(i, 5, "&amp;") == 0 ? 5 : 1;
+  if (lead == '&') {
+    if (built.compare(i, 5, "&amp;") == 0) return 5;
+    if (built.compare(i, 4, "&lt;") == 0 || built.compare(i, 4, "&gt;") == 0) return 4;
+    return 1;
+  }
   if (lead < 0xC0) return 1;
   std::size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
   if (i + length > built.size()) return built.size() - i;
@@ -53,21 +61,24 @@ int HtmlColumns(std::string_view built) {
 
 void AppendHtmlText(std::string& out, std::string_view text) {
   for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else
-      out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
+    }
   }
 }
 
 void AppendHtmlAttribute(std::string& out, std::string_view text) {
   for (char c : text) {
-    if (c == '"')
-      out += "&quot;";
-    else if (c == '&')
-      out += "&amp;";
-    else
-      out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
+    switch (c) {
+      case '"': out += "&quot;"; break;
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      default: out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
+    }
   }
 }
 

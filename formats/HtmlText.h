@@ -10,7 +10,8 @@ namespace mst {
 // the five typographic quotes and the em dash took three bytes each.
 
 // The page form of one byte of a word, blank or punctuation token and the
-// columns it counts for: '"' is "&quot;" (6), '&' is "&amp;" (1), the curly
+// columns it counts for: '"' is "&quot;" (6), '&' is "&amp;" (1), '<' and '>'
+// are "&lt;" and "&gt;" (1), the curly
 // quotes and the em dash their UTF-8 form (3), any other byte from 128 up its
 // UTF-8 form (1), every other byte itself (1).
 struct HtmlPiece {
@@ -24,7 +25,7 @@ int HtmlColumns(std::string_view built);
 // Bytes and columns of the piece that starts at byte index i of built text.
 std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns);
 
-// Text content: '&' as "&amp;", bytes from 128 up as UTF-8.
+// Text content: '&', '<' and '>' escaped, bytes from 128 up as UTF-8.
 void AppendHtmlText(std::string& out, std::string_view text);
 // An attribute value or title: as AppendHtmlText, and '"' as "&quot;".
 void AppendHtmlAttribute(std::string& out, std::string_view text);

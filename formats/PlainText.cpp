@@ -48,6 +48,7 @@ class PlainTextWriter : public FormatWriter {
   }
 
   void HandleToken(ConversionState& state) override {
+    if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapLine)) return;
     const std::string& tag = state.TokenText;
     switch (state.TokenKind) {
@@ -58,7 +59,13 @@ class PlainTextWriter : public FormatWriter {
         if (ApplyPartMark(state)) {
           // A part mark: Printing follows it.
         } else if (tag == "<Tt>") {
-          StartBookFile(state);
+          // A book that is not printed gets no file; the previous book's file
+          // ends at its title all the same.
+          if (state.Printing) {
+            StartBookFile(state);
+          } else {
+            FinishTextFile(state);
+          }
         }
         break;
       case tkSyncTag:
@@ -67,7 +74,8 @@ class PlainTextWriter : public FormatWriter {
           PsalmHeading(state);
         } else if (IsSyncMark(tag, 'B')) {
           // Book marks are ignored while the part is not printed, so an
-          // apocryphal book left out keeps the previous file open to its title.
+          // apocryphal book left out keeps the previous file open to its
+          // title, where it ends.
           state.Prose = true;
           FinishTextFile(state);
         }

@@ -44,10 +44,10 @@ void HandleText(ConversionState& state, WrapStep wrap) {
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
   const std::string& tag = state.TokenText;
-  if (tag == "<CM>") {
-    // A paragraph end inside a footnote is a line end of the note (kept, like
-    // the note's words, only while printing); the main text's line goes on.
-    // Outside a note it is the format's own row.
+  if (tag == "<CM>" || tag == "<CL>") {
+    // A paragraph or line end inside a footnote is a line end of the note
+    // (kept, like the note's words, only while printing); the main text's line
+    // goes on. Outside a note it is the format's own row.
     if (!state.InNote) return false;
     if (state.Printing) state.NotesText += "<CM>";
   } else if (tag == "<RB>") {
@@ -86,6 +86,12 @@ bool HandleNoteTag(ConversionState& state) {
 }
 
 }  // namespace
+
+bool IsUnprintedFileMark(const ConversionState& state) {
+  if (state.Printing || state.TokenKind != tkFormatTag) return false;
+  const std::string& tag = state.TokenText;
+  return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
+}
 
 bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
   const std::string& tag = state.TokenText;

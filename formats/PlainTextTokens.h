@@ -11,6 +11,11 @@ namespace mst {
 // left-out blocks, poetry and italics. Each format passes its own line filling.
 using WrapStep = void (*)(ConversionState&);
 
+// A paragraph, line or note mark while the part is not printed (the Apocrypha
+// left out): no file is open for such a book, so these marks must not write
+// empty lines, markers or note entries into the last printed file or the next.
+bool IsUnprintedFileMark(const ConversionState& state);
+
 // Handles the current token if it is one of the shared rows; false otherwise.
 bool HandleSharedTextToken(ConversionState& state, WrapStep wrap);
 

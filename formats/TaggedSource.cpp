@@ -2,6 +2,7 @@
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
 #include "formats/Formats.h"
+#include "source/ReadMST.h"
 #include "source/TagText.h"
 #include "source/WriteMST.h"
 
@@ -16,11 +17,15 @@ class TaggedSourceWriter : public FormatWriter {
 
   void Start(ConversionState& state) override {
     writer_ = std::make_unique<TWriteMST>(state.Self);
+    writer_->TargetFile.RefuseToReplace(state.Reader.SourceFile.Identity());
     // A destination that cannot be created is reported at once: with a short
     // text no line might be written before the end, and the failure would pass unseen.
     if (!writer_->OpenOutput(Trim(state.Self.DestName()))) {
       throw IoError(writer_->TargetFile.Name(), writer_->TargetFile.OpenFailure());
     }
+    // The header part as read keeps the edition's name, copyright and notices
+    // (joined fields cannot be rebuilt); "<H000>" ends it.
+    writer_->WriteVerbatim(state.Reader.HeaderPart);
     writer_->WriteToken("<H000>");
   }
 

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include "conversion/Cp1252.h"
 #include "conversion/Errors.h"
 #include "conversion/Paths.h"
 
@@ -26,6 +28,45 @@ struct WordCharTable {
 };
 constexpr WordCharTable kWordChars;
 
+bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+
+// Length of the well-formed UTF-8 sequence of two to four bytes at text[i]
+// (its code point in cp), or 0.
+std::size_t Utf8Sequence(std::string_view text, std::size_t i, char32_t& cp) {
+  const unsigned char lead = static_cast<unsigned char>(text[i]);
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    cp = lead & 0x0F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    cp = lead & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + length > text.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[i + k]);
+    if (!IsContinuation(c)) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+  if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+      (cp >= 0xD800 && cp <= 0xDFFF)) {
+    return 0;
+  }
+  return length;
+}
+
+std::string CodePointText(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
+}
+
 }  // namespace
 
 SourceLineReader::~SourceLineReader() { Close(); }
@@ -33,18 +74,26 @@ SourceLineReader::~SourceLineReader() { Close(); }
 bool SourceLineReader::Open(const std::string& path, std::string& reason) {
   Close();
   name_ = path;
+  identity_ = FileIdentity();
+  changedBeforeClose_ = false;
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     reason = std::strerror(errno);
     return false;
   }
   if (!S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
+    reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     return false;
   }
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) {
     reason = std::strerror(errno);
+    return false;
+  }
+  identity_ = IdentityOfOpenFile(::fileno(file_));
+  if (!StampNow(opened_)) {
+    reason = std::strerror(errno);
+    Close();
     return false;
   }
   buffer_.resize(kReadBufferSize);
@@ -81,15 +130,33 @@ void SourceLineReader::ReadLine(std::string& line) {
   }
 }
 
+bool SourceLineReader::StampNow(Stamp& stamp) const {
+  struct stat info {};
+  if (file_ == nullptr || ::fstat(::fileno(file_), &info) != 0) return false;
+  stamp.Size = static_cast<long long>(info.st_size);
+  stamp.ChangeSeconds = static_cast<long long>(info.st_ctim.tv_sec);
+  stamp.ChangeNanoseconds = info.st_ctim.tv_nsec;
+  return true;
+}
+
+bool SourceLineReader::Changed() const {
+  if (file_ == nullptr) return changedBeforeClose_;
+  Stamp now;
+  return !StampNow(now) || now != opened_;
+}
+
 void SourceLineReader::Close() {
   if (file_ != nullptr) {
+    // A file closed before its end ("<ZZ>") was read up to here: what changes
+    // later is no longer part of the read.
+    changedBeforeClose_ = Changed();
     std::fclose(file_);
     file_ = nullptr;
   }
   pos_ = end_ = 0;
 }
 
-bool ParseMarkNumber(const std::string& text, int& value) {
+bool ParseMarkNumber(std::string_view text, int& value) {
   std::size_t i = 0;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -110,20 +177,33 @@ bool ParseMarkNumber(const std::string& text, int& value) {
   return true;
 }
 
-bool TReadMST::OpenSource(const std::string& path) {
+bool TReadMST::BeginSource(const std::string& path) {
   NoLineEndSpace = false;
   BookNumber = PrevBookNumber = ChapterNumber = VerseNumber = 0;
   FileName = path;
+  LineNumber = tokenStart_ = 0;
+  pendingMissing_ = false;
+  HeaderEnded = Utf8Source = utf8Noted_ = false;
+  columns_.clear();
+  missing_.clear();
+  nextMissing_ = 0;
+  OpenFailure.clear();
   try {
-    std::string reason;
     std::string openPath = PlatformPath(path);
-    if (!SourceFile.Open(openPath, reason)) {
+    if (!SourceFile.Open(openPath, OpenFailure)) {
       IsOpen = false;
       return false;
     }
     struct stat info {};
     if (::stat(openPath.c_str(), &info) == 0) SourceDate = info.st_mtime;
     SourceFile.ReadLine(Line);
+    LineNumber = 1;
+    // A byte-order mark makes the file UTF-8; it is not part of the text.
+    if (Line.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+      Line.erase(0, 3);
+      Utf8Source = true;
+      DecodeUtf8Line();
+    }
     LinePos = 1;
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
@@ -134,17 +214,129 @@ bool TReadMST::OpenSource(const std::string& path) {
     InTT = InTB = InTH = InTS = InTN = false;
     HeaderSelector = 0;
     UpdateCapturing();
+    HeaderPart.clear();
+    return true;
+  } catch (const IoError& error) {
+    OpenFailure = error.Reason();
+    SourceFile.Close();
+    IsOpen = false;
+    return false;
+  }
+}
+
+bool TReadMST::OpenSource(const std::string& path) {
+  if (!BeginSource(path)) return false;
+  try {
     TTokenKind kind = tkEof;
     std::string text;
-    do {
+    bool inHeader = false;
+    std::size_t from = 0;  // where the header part begins on the current line
+    for (;;) {
+      // A line wholly read (its line break included) belongs to the header
+      // part once that has begun.
+      if (LinePos == 0 && inHeader) {
+        HeaderPart.append(Line, from, std::string::npos);
+        HeaderPart += "\r\n";
+        from = 0;
+      }
+      // The token starts here, or at the start of the next line.
+      const std::size_t start = LinePos == 0 ? 0 : LinePos - 1;
       ReadToken(kind, text);
-    } while (kind != tkEof && !(kind == tkHeaderTag && text.size() > 2 && text[2] == '0'));
-    return true;
+      if (kind == tkEof) break;
+      if (kind != tkHeaderTag) continue;
+      if (!inHeader) {
+        inHeader = true;
+        from = start;
+      }
+      if (text.size() > 2 && text[2] == '0') {
+        HeaderPart.append(Line, from, start - from);
+        break;
+      }
+    }
   } catch (const IoError&) {
     SourceFile.Close();
     IsOpen = false;
     return false;
   }
+  tokenStart_ = 0;  // no token of the text is in hand yet
+  return true;
+}
+
+SourcePlace TReadMST::Place() const {
+  SourcePlace place;
+  if (tokenStart_ == 0) return place;
+  place.File = FileName;
+  place.Line = LineNumber;
+  place.Column = TokenColumn();
+  return place;
+}
+
+void TReadMST::ReadNextLine() {
+  SourceFile.ReadLine(Line);
+  ++LineNumber;
+  if (Utf8Source) DecodeUtf8Line();
+}
+
+// Turns the UTF-8 line into code page 1252 in place: a character that the code
+// page lacks, or a byte that is not UTF-8, becomes "?" and is warned of when
+// its token is read. The file column of every byte is kept for the places.
+void TReadMST::DecodeUtf8Line() {
+  columns_.clear();
+  missing_.clear();
+  nextMissing_ = 0;
+  pendingMissing_ = false;
+  std::size_t i = 0;
+  while (i < Line.size() && static_cast<unsigned char>(Line[i]) < 0x80) ++i;
+  if (i == Line.size()) return;  // plain ASCII: bytes and columns are the file's
+  std::string decoded(Line, 0, i);
+  for (std::size_t k = 0; k < i; ++k) columns_.push_back(static_cast<std::uint32_t>(k + 1));
+  while (i < Line.size()) {
+    const unsigned char c = static_cast<unsigned char>(Line[i]);
+    columns_.push_back(static_cast<std::uint32_t>(i + 1));
+    if (c < 0x80) {
+      decoded.push_back(static_cast<char>(c));
+      ++i;
+      continue;
+    }
+    char32_t cp = 0;
+    const std::size_t length = Utf8Sequence(Line, i, cp);
+    const int byte = length != 0 ? Cp1252ByteOf(cp) : -1;
+    if (byte >= 0) {
+      decoded.push_back(static_cast<char>(byte));
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "0x%02X", c);
+      missing_.emplace_back(decoded.size(),
+                            length != 0 ? "character " + CodePointText(cp) +
+                                              " is not in code page 1252: written as \"?\""
+                                        : std::string("byte ") + hex +
+                                              " is not UTF-8: written as \"?\"");
+      decoded.push_back('?');
+    }
+    i += length != 0 ? length : 1;
+  }
+  columns_.push_back(static_cast<std::uint32_t>(Line.size() + 1));
+  Line.swap(decoded);
+  pendingMissing_ = !missing_.empty();
+}
+
+// A byte of 0xC2 or more in a source read as code page 1252: if it starts a
+// UTF-8 sequence, the file was probably saved as UTF-8 (said once).
+void TReadMST::NoteHighByte(std::size_t start) {
+  char32_t cp = 0;
+  const std::size_t length = Utf8Sequence(Line, start, cp);
+  if (length == 0) return;
+  utf8Noted_ = true;
+  Warn(start + 1, "text looks like UTF-8 (" + CodePointText(cp) +
+                      "), but a source without a byte-order mark is read as code page 1252");
+}
+
+void TReadMST::Warn(std::size_t column, const std::string& text) {
+  SourcePlace place;
+  place.File = FileName;
+  place.Line = LineNumber;
+  place.Column = column;
+  messages_.ShowWarning(place, text);
 }
 
 void TReadMST::CloseSource() {
@@ -158,15 +350,17 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   text.clear();
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
-      SourceFile.ReadLine(Line);
+      ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
+      tokenStart_ = 0;
       return;
     }
   }
   if (LinePos > Line.size()) {
     kind = tkSpace;
+    tokenStart_ = LinePos;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
     } else {
@@ -178,6 +372,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
   const std::size_t start = LinePos - 1;
   const char first = Line[start];
+  tokenStart_ = LinePos;
   NoLineEndSpace = false;
   if (first == '<') {
     std::size_t close = Line.find('>', start + 1);
@@ -185,6 +380,7 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     text.append(Line.data() + start, end - start);
     text.push_back('>');
     LinePos = (close == std::string::npos ? Line.size() : close + 1) + 1;
+    if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
     HandleTag(kind, text);
     return;
   }
@@ -200,8 +396,22 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
     text.push_back(first);
     LinePos = start + 2;
     kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
+    if (__builtin_expect(static_cast<unsigned char>(first) >= 0xC2 && !utf8Noted_ && !Utf8Source, 0)) {
+      NoteHighByte(start);
+    }
+    if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
   }
   if (capturing_) Capture(text);
+}
+
+// Warnings of the characters that became "?" in the token just read.
+void TReadMST::WarnMissing() {
+  while (nextMissing_ < missing_.size() && missing_[nextMissing_].first < LinePos - 1) {
+    const std::size_t at = missing_[nextMissing_].first;
+    Warn(columns_[at], missing_[nextMissing_].second);
+    ++nextMissing_;
+  }
+  pendingMissing_ = nextMissing_ < missing_.size();
 }
 
 void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
@@ -223,6 +433,7 @@ void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
     case 'H':
       kind = tkHeaderTag;
       HeaderSelector = third;
+      if (third == '0') HeaderEnded = true;
       break;
     case 'J':
       kind = tkJustifyTag;

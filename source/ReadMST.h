@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <ctime>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "conversion/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
 #include "source/Tokens.h"
@@ -28,14 +31,32 @@ class SourceLineReader {
   bool AtEnd();
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
+  // The file opened last (unknown before the first Open).
+  const FileIdentity& Identity() const { return identity_; }
+  // Whether the file's size or change time differ now (or when it was closed)
+  // from when it was opened: another program wrote it while it was read.
+  bool Changed() const;
 
  private:
+  struct Stamp {
+    long long Size = 0;
+    long long ChangeSeconds = 0;
+    long ChangeNanoseconds = 0;
+    bool operator!=(const Stamp& other) const {
+      return Size != other.Size || ChangeSeconds != other.ChangeSeconds ||
+             ChangeNanoseconds != other.ChangeNanoseconds;
+    }
+  };
+  bool StampNow(Stamp& stamp) const;
   bool Fill();
   std::FILE* file_ = nullptr;
   std::string name_;
   std::vector<char> buffer_;
   std::size_t pos_ = 0;
   std::size_t end_ = 0;
+  FileIdentity identity_;
+  Stamp opened_;
+  bool changedBeforeClose_ = false;
 };
 
 // Turns one Marked Scripture Text file into tokens and keeps the book, chapter
@@ -45,12 +66,20 @@ class TReadMST {
   explicit TReadMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenSource(const std::string& path);
+  // The first steps of OpenSource: opens the file and reads its first line, but
+  // leaves the header part to ReadToken (the check reads every token once).
+  bool BeginSource(const std::string& path);
   // The token's kind and text; text is overwritten (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
+  // Where the last token stands; no place before the first token of the text
+  // (after OpenSource) and at the end of input.
+  SourcePlace Place() const;
 
   SourceLineReader SourceFile;
   std::string FileName;
+  // Why the last OpenSource returned false: the system's reason.
+  std::string OpenFailure;
   std::string Line;
   std::size_t LinePos = 0;  // 1-based position of the next character; 0: read a new line
   bool IsOpen = false;
@@ -64,13 +93,33 @@ class TReadMST {
   std::string ShortTitle;
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
+  // The source's header part as read: its bytes from the first header tag up to
+  // the tag that ends it, each source line ended by CR LF (empty without header tags).
+  std::string HeaderPart;
   std::time_t SourceDate = 0;  // last change of the source file
   BookNumberT BookNumber = 0;
   BookNumberT PrevBookNumber = 0;
   std::uint8_t ChapterNumber = 0;
   std::uint8_t VerseNumber = 0;
+  // Place of the last token: lines count from 1, columns are bytes from 1 as
+  // stored in the file. TokenColumn() 0: no token in hand.
+  std::size_t LineNumber = 0;
+  std::size_t TokenColumn() const {
+    return tokenStart_ == 0 || columns_.empty() ? tokenStart_ : columns_[tokenStart_ - 1];
+  }
+  // The header part ended with a "<H0...>" tag.
+  bool HeaderEnded = false;
+  // The file began with a UTF-8 byte-order mark: its lines are read as UTF-8
+  // and turned into code page 1252.
+  bool Utf8Source = false;
 
  private:
+  __attribute__((noinline)) void ReadNextLine();
+  // Rare paths of the token loop, kept out of ReadToken's way.
+  __attribute__((noinline, cold)) void DecodeUtf8Line();
+  __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
+  __attribute__((noinline, cold)) void WarnMissing();
+  void Warn(std::size_t column, const std::string& text);
   void HandleTag(TTokenKind& kind, const std::string& tag);
   void BookMark(const std::string& tag);
   void NumberMark(const std::string& tag, bool chapter);
@@ -79,11 +128,22 @@ class TReadMST {
   // header); kept in one flag because every token asks.
   void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
   bool capturing_ = false;
+  // File column of each byte of a decoded UTF-8 line (and one past its end);
+  // empty while the line's bytes are the file's.
+  std::vector<std::uint32_t> columns_;
+  // Characters of a decoded line that became "?", by position in Line, with their warning.
+  std::vector<std::pair<std::size_t, std::string>> missing_;
+  std::size_t nextMissing_ = 0;
+  bool pendingMissing_ = false;  // missing_ holds characters not yet warned of
+  // 1-based position in Line where the last token starts (one past the end for
+  // the line end); 0: no token in hand. The column is made from it on demand.
+  std::size_t tokenStart_ = 0;
+  bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
 
   MessageSink& messages_;
 };
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.
-bool ParseMarkNumber(const std::string& text, int& value);
+bool ParseMarkNumber(std::string_view text, int& value);
 
 }  // namespace mst

@@ -15,6 +15,9 @@ class TWriteMST {
 
   bool OpenOutput(const std::string& path);
   void WriteToken(const std::string& text);
+  // Copies bytes to the file as they are, outside the line building: for the
+  // source's header part, which the reader cannot rebuild from its fields.
+  void WriteVerbatim(const std::string& bytes) { TargetFile.Write(bytes); }
   bool CloseOutput();
 
   TextFile TargetFile;

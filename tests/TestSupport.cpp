@@ -111,6 +111,7 @@ ConversionRun Convert(const std::string& source, int format, const ConversionOpt
   ConversionRun run;
   run.Outcome = DoConversion(window);
   run.Messages = window.Messages;
+  run.Warnings = window.Warnings;
   run.Files = FilesIn(outDir);
   run.TokensSeen = window.TokensSeen;
   return run;

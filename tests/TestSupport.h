@@ -43,6 +43,7 @@ class TestWindow : public MemoryWindow {
 struct ConversionRun {
   ConversionOutcome Outcome = ConversionOutcome::Completed;
   std::vector<std::string> Messages;
+  std::vector<std::string> Warnings;  // "PATH:LINE:COL: warning: TEXT", then the summary
   std::map<std::string, std::string> Files;  // the destination folder's files, seal.txt included
   int TokensSeen = 0;
 };

@@ -213,15 +213,15 @@ struct FaultCase {
 TEST(BadInput, SourceAndDestinationFaultsFailCleanlyInEveryFormat) {
   const std::vector<FaultCase> cases = {
       {"missing source", [](Workspace&) {}, "none.mst", "out/out.txt", false,
-       "Cannot open source file: none.mst", ""},
+       "Cannot open source file: none.mst: ", "No such file or directory"},
       {"folder as source", [](Workspace& w) { w.Mkdir("folder.mst", 0755); }, "folder.mst", "out/out.txt",
-       false, "Cannot open source file: folder.mst", ""},
+       false, "Cannot open source file: folder.mst: ", "Is a directory"},
       {"unreadable source",
        [](Workspace& w) {
          w.Write("locked.mst", kSmallSource);
          ::chmod((w / "locked.mst").c_str(), 0);
        },
-       "locked.mst", "out/out.txt", true, "Cannot open source file: locked.mst", ""},
+       "locked.mst", "out/out.txt", true, "Cannot open source file: locked.mst: ", "Permission denied"},
       {"missing destination folder", [](Workspace& w) { w.Write("src.mst", kSmallSource); }, "src.mst",
        "missing/out.txt", false, "Error! missing/", "No such file or directory"},
       {"read-only destination folder",

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
+
 #include "TestSupport.h"
 #include "conversion/Batch.h"
 #include "conversion/ConsoleWindow.h"
@@ -75,6 +77,81 @@ TEST_F(BatchFixture, CancelInTheThirdStepEndsTheBatch) {
   EXPECT_TRUE(FileExists("zrv/rtf/seal.txt"));
   EXPECT_FALSE(FileExists("zrv/htm/seal.txt"));
   EXPECT_EQ(window.DestName(), "qpt\\tex\\qpt.tex") << "the later steps still set their values";
+}
+
+// Every file of every step's folder, by folder and name.
+std::map<std::string, std::string> BatchFiles() {
+  std::map<std::string, std::string> files;
+  for (const char* edition : {"zrv", "qpt"}) {
+    for (const char* sub : {"txt", "queue", "rtf", "htm", "olb", "tex"}) {
+      const std::string folder = std::string(edition) + "/" + sub;
+      for (auto& [name, bytes] : FilesIn(folder)) files[folder + "/" + name] = bytes;
+    }
+  }
+  return files;
+}
+
+TEST_F(BatchFixture, StepsSideBySideGiveTheSameFilesAndMessagesInOrder) {
+  // Bad marks in both editions, so that each step has messages of its own; an
+  // unknown tag gives each zrv step a warning, with its place.
+  WriteFileBytes("zrv.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SVx>In the beginning.<CM>\n"
+                            "<SC2><SV1>And the <XY>earth.<CM>\n");
+  WriteFileBytes("qpt.mst", "<H000>\n<BN><SBMatthew><TT>Matthew<Tt><SCy><SV1>The book.<CM>\n");
+  BatchWindow alone;
+  alone.Converter().SetKeepGoing();
+  const BatchResult one = QuickConversion(alone, 1);
+  const auto filesAlone = BatchFiles();
+  ASSERT_GT(filesAlone.size(), 20u);
+  ASSERT_GE(alone.Messages.size(), 12u);
+  ASSERT_EQ(alone.Warnings.size(), 12u);  // six zrv steps: the warning and the summary
+  EXPECT_EQ(alone.Warnings[0], "zrv.mst:3:19: warning: unknown tag \"<XY>\"");
+  EXPECT_EQ(alone.MessagePlaces[0].Line, 2u);
+
+  for (const int jobs : {2, 5, 12}) {
+    // Empty every folder, so that only this run's files are compared.
+    for (const auto& [path, bytes] : filesAlone) ::unlink(path.c_str());
+    MemoryWindow together;
+    together.SetApocrypha(alone.Apocrypha());
+    together.SetZRVDraft(alone.ZRVDraft());
+    together.Converter().SetKeepGoing();
+    const BatchResult many = QuickConversion(together, jobs);
+    EXPECT_EQ(many.AnyFailed, one.AnyFailed);
+    EXPECT_FALSE(many.Cancelled);
+    EXPECT_EQ(together.Messages, alone.Messages) << jobs << " jobs";
+    EXPECT_EQ(together.Warnings, alone.Warnings) << jobs << " jobs";
+    auto places = [](const MemoryWindow& w) {
+      std::vector<std::string> out;
+      for (const SourcePlace& p : w.MessagePlaces) out.push_back(p.File + ":" + std::to_string(p.Line) + ":" + std::to_string(p.Column));
+      return out;
+    };
+    EXPECT_EQ(places(together), places(alone)) << jobs << " jobs";
+    EXPECT_TRUE(BatchFiles() == filesAlone) << jobs << " jobs";
+    EXPECT_EQ(together.SourceName(), "qpt.mst");
+    EXPECT_EQ(together.DestName(), "qpt\\tex\\qpt.tex");
+  }
+}
+
+TEST_F(BatchFixture, CancelWhileStepsRunSideBySideEndsTheBatch) {
+  // A first edition long enough that its four steps still run when Cancel comes.
+  std::string big = "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1>\n";
+  for (int verse = 1; verse <= 40000; ++verse) {
+    big += "<SV" + std::to_string(verse % 200 + 1) + ">In the beginning God created the heaven and the earth.<CM>\n";
+  }
+  WriteFileBytes("zrv.mst", big);
+  // The window's Cancel, once the first step has begun its first book.
+  class CancellingWindow : public MemoryWindow {
+   public:
+    void ProcessMessages() override {
+      if (FileExists("zrv/txt/Genesis.txt")) Converter().Cancel();
+    }
+  } window;
+  window.Converter().SetKeepGoing();
+  const BatchResult result = QuickConversion(window, 4);
+  EXPECT_TRUE(result.Cancelled);
+  EXPECT_TRUE(FileExists("zrv/txt/seal.txt")) << "a cancelled step still finishes its files";
+  for (const char* folder : {"qpt/txt", "qpt/htm", "qpt/rtf", "qpt/tex"}) {
+    EXPECT_FALSE(FileExists(std::string(folder) + "/seal.txt")) << folder << ": steps after the cancel do not start";
+  }
 }
 
 // Ctrl-C in the console: the console window cancels its conversion, which ends as after Cancel.

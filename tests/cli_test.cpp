@@ -42,7 +42,8 @@ TEST_F(CliFixture, WritesTheNormalisedSourceAndTheSeal) {
   CliRun run = Run("src.mst 'OUT\\x.mst' /M");
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_EQ(ReadFileBytes(dir_ / "OUT/x.mst"), Crlf({"<H000>", "<SBGenesis>\x93Hi\x94<SV1>x<CM>"}));
+  EXPECT_EQ(ReadFileBytes(dir_ / "OUT/x.mst"),
+            Crlf({"<H1>Name", "<H4>Draft notice.", "<H000>", "<SBGenesis>\x93Hi\x94<SV1>x<CM>"}));
   const std::string seal = ReadFileBytes(dir_ / "OUT/seal.txt");
   EXPECT_EQ(seal.substr(0, 36), "\r\n Generated from: src.mst\r\n Last re");
   EXPECT_EQ(seal.substr(seal.size() - 19), "\r\nDraft notice.\r\n\r\n");
@@ -59,12 +60,15 @@ TEST_F(CliFixture, FailuresGiveTheirMessageAndStatus) {
     std::string err;
   };
   const Case cases[] = {
-      {"missing source", "' nothere.mst ' x.mst /M", 1, "Cannot open source file: nothere.mst\n"},
-      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .\n"},
+      {"missing source", "' nothere.mst ' x.mst /M", 1,
+       "Cannot open source file: nothere.mst: No such file or directory\n"},
+      {"folder as source", ". x.mst /M", 1, "Cannot open source file: .: Is a directory\n"},
       {"missing destination folder", "src.mst none/x.mst /M", 1,
        "Error! none/x.mst: cannot create: No such file or directory\n"},
       {"unknown switch, conversion still runs", "src.mst y.mst /M /Z", 0,
-       "Unrecognized command line option: /Z\n"},
+       "Unrecognized command line option: /Z\n"
+       "src.mst:2:1: warning: no book mark (\"<SB...>\") in the text\n"
+       "1 warning: run mstcnvt-cli check src.mst\n"},
       {"too few arguments", "src.mst y.mst", 2, ""},
   };
   for (const Case& c : cases) {
@@ -84,7 +88,8 @@ TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
   ::mkdir((dir_ / "mstcnvt-cli.INI").c_str(), 0755);  // a folder where the settings file goes
   CliRun run = Run("src.mst y.mst /M");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err.rfind("Cannot save the settings: ", 0), 0u) << run.err;
+  // The source has no book, so the conversion's warning comes first.
+  EXPECT_NE(run.err.find("\nCannot save the settings: "), std::string::npos) << run.err;
   EXPECT_TRUE(FileExists(dir_ / "y.mst"));
 }
 

@@ -60,7 +60,7 @@ TEST(CommandLine, ArgumentsAsTheWindowReadsThem) {
       EXPECT_EQ(window.SourceName(), dir / "missing.mst") << c.name;
       EXPECT_EQ(window.DestName(), dir / "out.txt") << c.name;
       EXPECT_TRUE(result.AnyFailed) << c.name << ": the source is missing";
-      messages.push_back("Cannot open source file: " + (dir / "missing.mst"));
+      messages.push_back("Cannot open source file: " + (dir / "missing.mst") + ": No such file or directory");
     }
     EXPECT_EQ(window.Messages, messages) << c.name;
   }

@@ -142,6 +142,8 @@ TEST(DailyPosts, LayoutRules) {
       {"a paragraph end inside a note is a line end of the note; the main line goes on",
        "<SV1>Text<RF>first<CM>second<Rf> goes on.<CM>",
        {"   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first", "second", ""}},
+      {"a line break inside a note is a line end of the note too", "<SV1>Text<RF>first<CL>second<Rf> goes on.<CM>",
+       {"   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first", "second", ""}},
       {"a flushed line keeps its trailing blanks; a wrapped one does not",
        "<SV1>" + std::string(60, 'a') + "   bbbbbbbbbb  <CL>x<CM>",
        {"   {1:1} " + std::string(60, 'a'), " bbbbbbbbbb  ", "   x", "", ""}},
@@ -170,6 +172,103 @@ TEST(DailyPosts, PsalmHeadingsFollowAParagraphEndsLineOfThreeSpaces) {
                        " {3:1} Words.", "", ""}),
                  run.Files["001.txt"], "001.txt");
   EXPECT_EQ(FirstLine(run.Files["002.txt"]), "Subject: Psalms 4, T");
+}
+
+const std::vector<std::string> kCharsetHeaders = {
+    "MIME-Version: 1.0", "Content-Type: text/plain; charset=windows-1252", "Content-Transfer-Encoding: 8bit"};
+
+// A post whose body holds a byte of 128 or more names its character set right
+// after the Subject line; a subject with such a byte is an encoded word.
+TEST(DailyPosts, EightBitPostsDeclareTheirCharacterSet) {
+  struct Case {
+    const char* Name;
+    std::string Header;  // header part of the source
+    std::string Book;
+    bool Draft;
+    std::string File;
+    std::vector<std::string> Head;  // the post's lines up to its heading
+  };
+  const std::string genesis = "<BO><SB1><TT>Genesis<Tt><SC1><SV1>Caf\xE9 words.<CM>\n";
+  const std::vector<Case> cases = {
+      {"an 8-bit word in the text", "<H1>T", genesis, false, "001.txt",
+       {"Subject: Genesis 1, T", kCharsetHeaders[0], kCharsetHeaders[1], kCharsetHeaders[2], "", ""}},
+      {"the headers come before X-Reset", "<H1>T", "<BO><SB39><SC1><SC2><SC3><SC4><SV1>\xE9.<CM>\n", false,
+       "002.txt",
+       {"Subject: Malachi 4, T", kCharsetHeaders[0], kCharsetHeaders[1], kCharsetHeaders[2], "X-Reset: 1", "", ""}},
+      {"an 8-bit byte only in the draft notice", "<H1>T<H4>Br\xFBl\xE9", "<BO><SB1><SC1><SV1>A.<CM>\n", true,
+       "001.txt", {"Subject: Genesis 1, T", kCharsetHeaders[0], kCharsetHeaders[1], kCharsetHeaders[2], "", ""}},
+      {"an 8-bit subject alone is encoded; the ASCII body declares nothing", "<H1>Caf\xE9 (new), 1?",
+       "<BO><SB1><SC1><SV1>A.<CM>\n", false, "001.txt",
+       {"Subject: =?windows-1252?Q?Genesis_1=2C_Caf=E9_=28new=29=2C_1=3F?=", "", ""}},
+      {"a New Testament title with an 8-bit byte is in the subject and the body", "<H1>T",
+       "<BN><SB64><TT>Math\xE4us<Tt><SC1><SV1>A.<CM>\n", false, "n001.txt",
+       {"Subject: =?windows-1252?Q?Math=E4us_1=2C_T?=", kCharsetHeaders[0], kCharsetHeaders[1], kCharsetHeaders[2],
+        "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ConversionRun run = Convert(c.Header + "<H000>\n" + c.Book, kDailyPosts, {.ZRVDraft = c.Draft});
+    ASSERT_EQ(run.Files.count(c.File), 1u);
+    const std::string& post = run.Files[c.File];
+    const std::string head = Crlf(c.Head);
+    ExpectSameText(head, post.substr(0, head.size()), c.File);
+  }
+}
+
+// The encoded subject keeps every header line within 76 columns: long subjects
+// go on in further encoded words on continuation lines.
+TEST(DailyPosts, LongEightBitSubjectsAreFoldedIntoShortEncodedWords) {
+  ConversionRun run = Convert("<H1>" + std::string(30, '\xE9') + " Zuid-Rhijnse Vertaling<H000>\n<BO><SB1><SC1>A.\n",
+                              kDailyPosts, {.ZRVDraft = false});
+  const std::string& post = run.Files["001.txt"];
+  const std::string header = post.substr(0, post.find("\r\n\r\n") + 2);
+  std::string joined;
+  std::size_t lines = 0;
+  for (std::size_t start = 0; start < header.size(); ++lines) {
+    const std::size_t end = header.find("\r\n", start);
+    const std::string line = header.substr(start, end - start);
+    EXPECT_LE(line.size(), 76u) << line;
+    EXPECT_EQ(line.find_first_of("\r\n"), std::string::npos);
+    joined += line;
+    start = end + 2;
+  }
+  EXPECT_GE(lines, 3u) << header;
+  // The encoded words, separated by blanks, decode to the subject.
+  const std::string prefix = "=?windows-1252?Q?";
+  ASSERT_EQ(joined.substr(0, 9), "Subject: ");
+  std::string decoded;
+  for (std::size_t at = 9; at < joined.size();) {
+    ASSERT_EQ(joined.compare(at, prefix.size(), prefix), 0) << joined.substr(at);
+    const std::size_t end = joined.find("?=", at + prefix.size());
+    ASSERT_NE(end, std::string::npos);
+    const std::string word = joined.substr(at + prefix.size(), end - at - prefix.size());
+    for (std::size_t i = 0; i < word.size(); ++i) {
+      if (word[i] == '=') {
+        ASSERT_LE(i + 3, word.size()) << "an escape cut by the fold: " << word;
+        decoded += static_cast<char>(std::stoi(word.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      } else {
+        decoded += word[i] == '_' ? ' ' : word[i];
+      }
+    }
+    at = end + 2;
+    if (at < joined.size()) {
+      ASSERT_EQ(joined[at], ' ');
+      ++at;
+    }
+  }
+  EXPECT_EQ(decoded, "Genesis 1, " + std::string(30, '\xE9') + " Zuid-Rhijnse Vertaling");
+}
+
+// A lone CR (or another control character) in a header field or a mark would
+// end the Subject line and start mail headers of its own.
+TEST(DailyPosts, ControlCharactersInTheSubjectBecomeBlanks) {
+  ConversionRun run = Convert("<H1>T\rBcc: a@b.c\x1b\x7f<H000>\n<BO><SB1><SC1\rTo: d@e.f><SV1>A.<CM>\n"
+                              "<BN><SB64><TT>Mat\rthew<Tt><SC1><SV1>B.<CM>\n",
+                              kDailyPosts, {.ZRVDraft = false});
+  EXPECT_EQ(FirstLine(run.Files["001.txt"]), "Subject: Genesis 1 To: d@e.f, T Bcc: a@b.c  ");
+  EXPECT_EQ(FirstLine(run.Files["n001.txt"]), "Subject: Mat thew 1, T Bcc: a@b.c  ");
+  EXPECT_EQ(run.Files["001.txt"].substr(run.Files["001.txt"].find("\r\n"), 6), "\r\n\r\n\r\n");
 }
 
 TEST(DailyPosts, CancelInAPostStillFinishesIt) {

@@ -67,7 +67,8 @@ TEST(Driver, MissingSourceWritesNothingAndSaysSo) {
   window.SetDestName(dir / "x.mst");
   window.SetFormatIndex(3);
   EXPECT_EQ(DoConversion(window), ConversionOutcome::SourceNotOpened);
-  EXPECT_EQ(window.Messages, std::vector<std::string>{"Cannot open source file: " + (dir / "missing.mst")});
+  EXPECT_EQ(window.Messages, std::vector<std::string>{"Cannot open source file: " + (dir / "missing.mst") +
+                                                      ": No such file or directory"});
   EXPECT_TRUE(FilesIn(dir.Path()).empty());
   EXPECT_TRUE(window.ConvertEnabled());
   EXPECT_EQ(window.Converter().Reader(), nullptr);

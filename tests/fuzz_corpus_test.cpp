@@ -49,6 +49,8 @@ TEST(FuzzCorpus, EveryInputConvertsOrFailsCleanlyInEveryFormat) {
       } else {
         EXPECT_NE(result.Outcome, ConversionOutcome::SourceNotOpened);
         EXPECT_TRUE(result.SealWritten);
+        // Only for the formats listed in fuzz::kStructureChecked.
+        EXPECT_EQ(result.StructureFault, "");
       }
     }
   }

@@ -307,6 +307,41 @@ TEST(HtmlPage, MarkTextsCannotBreakTheMarkup) {
   });
 }
 
+// Source text never opens an element: "<" and ">" of a book mark's name, a
+// header field or the text are escaped wherever they reach the page.
+TEST(HtmlPage, SourceTextCannotOpenAnElement) {
+  ConversionRun run = Convert("<H000>\n<BO>\n<SBGEN<img src=x onerror=alert(1) x=><Tt>a<CM>\n", kHtml);
+  ASSERT_EQ(run.Files.size(), 2u) << "one page and seal.txt";
+  const std::string& page = run.Files.begin()->second;
+  const std::string name = "GEN&lt;img src=x onerror=alert(1) x=";
+  const std::vector<std::string> lines = SplitCrlf(page);
+  ASSERT_GE(lines.size(), 19u);
+  EXPECT_EQ(lines[5], "<meta name=\"description\" content=\"" + name + " (Holy Bible)\">");
+  EXPECT_EQ(lines[7], "<title>" + name + "</title>");
+  EXPECT_EQ(lines[16], "<h1>");
+  EXPECT_EQ(lines[17], name);
+  EXPECT_EQ(page.find("<img"), std::string::npos);
+
+  const std::string gt74 = [] {
+    std::string s;
+    for (int i = 0; i < 74; ++i) s += "&gt;";
+    return s;
+  }();
+  ExpectBodies({
+      {"a lone > in the text and in a note",
+       Genesis("a > b<RF>c > d<Rf><CM>"),
+       "Genesis.htm",
+       {"a &gt; b" + kNoteMarker1, "<p>",
+        "<p><hr><p>Notes:<p><a name = \"N1\">[1]</a> <a href=\"#C1V0\">back to 1:0</a>", "c &gt; d"}},
+      {"> counts one column though it is written as &gt;",
+       Genesis(std::string(74, '>') + " bb<CM>"),
+       "Genesis.htm",
+       {gt74, "bb", "<p>"}},
+  });
+  ConversionRun psalm = Convert("<HU>Ps>alm<H000>\n<BO>\n<SB19><TT>Psalms<Tt><SC1>a<CM>\n", kHtml);
+  EXPECT_NE(psalm.Files["Psalms.htm"].find("\r\n<H2>Ps&gt;alm 1</H2>\r\n"), std::string::npos);
+}
+
 TEST(HtmlPage, ApocryphaWithoutTheOptionStillGetsItsPage) {
   const std::string source =
       "<H000>\n<BO>\n<SBMalachi><TT>Malachi<Tt><SC1><SV1>Last.<CM>\n"
@@ -423,10 +458,10 @@ TEST(HtmlText, EscapesAndColumns) {
   }
 
   std::string text, attribute;
-  AppendHtmlText(text, "A \"B\" & \xE9");
-  AppendHtmlAttribute(attribute, "A \"B\" & \xE9");
-  EXPECT_EQ(text, "A \"B\" &amp; \xC3\xA9");
-  EXPECT_EQ(attribute, "A &quot;B&quot; &amp; \xC3\xA9");
+  AppendHtmlText(text, "A \"B\" & \xE9 <i>");
+  AppendHtmlAttribute(attribute, "A \"B\" & \xE9 <i>");
+  EXPECT_EQ(text, "A \"B\" &amp; \xC3\xA9 &lt;i&gt;");
+  EXPECT_EQ(attribute, "A &quot;B&quot; &amp; \xC3\xA9 &lt;i&gt;");
 
   const struct {
     std::string Built;
@@ -440,6 +475,7 @@ TEST(HtmlText, EscapesAndColumns) {
       {"\xE2\x80\x9C\xE2\x80\x9D\xE2\x80\x98\xE2\x80\x99\xE2\x80\x94", 15},
       {"\xE2\x80\x93\xE2\x82\xAC", 2},
       {"&amp;amp;", 5},
+      {"&lt;&gt;", 2},
   };
   for (const auto& w : widths) EXPECT_EQ(HtmlColumns(w.Built), w.Columns) << w.Built;
 }

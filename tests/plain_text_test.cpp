@@ -58,6 +58,10 @@ TEST(PlainText, LayoutRules) {
        "<H000>\n<BO><SB1><TT>Genesis<Tt><SC1><SV1>Text<RF>first<CM>second<Rf> goes on.<CM>\n", "Genesis.txt",
        {"", "Genesis", "", "   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first",
         "second", ""}},
+      {"a line break inside a note is a line end of the note",
+       "<H000>\n<BO><SB1><TT>Genesis<Tt><SC1><SV1>Text<RF>first<CL>second<Rf> goes on.<CM>\n", "Genesis.txt",
+       {"", "Genesis", "", "   {1:1} Text[1] goes on.", "", "", "", kRule, "", "Footnotes:", "[1] {1:1} first",
+        "second", ""}},
       {"italics inside a note are bracketed in the note, not in the main text",
        "<H000>\n<BO><SB1><TT>Genesis<Tt><SC1><SV1>Text<RF>Heb. <FI>light<Fi>.<Rf> <FI>on<Fi>.<CM>\n",
        "Genesis.txt",
@@ -94,14 +98,14 @@ const char kApocryphaSource[] =
     "<SV2>More.<CM>\n"
     "<BN><SB64><TT>Matthew<Tt><SC1><SV1>New.<CM>\n";
 
-TEST(PlainText, ApocryphaLeftOutStillGetsAFileWithoutItsWords) {
+// The book left out gets no file, and its paragraph and note marks write
+// nothing into the files around it.
+TEST(PlainText, ApocryphaLeftOutGetNoFile) {
   ConversionRun run = Convert(kApocryphaSource, kPlainText, {.Apocrypha = false, .ZRVDraft = false});
   ExpectSameText(Crlf({"", "Malachi", "", "   {1:1} Last.", "", ""}), run.Files["Malachi.txt"], "Malachi.txt");
-  // One empty line per prose paragraph end, the notes list without the note's
-  // words or line ends.
-  ExpectSameText(Crlf({"", "Tobit", "", "", "", "", "", kRule, "", "Footnotes:", "[1] {1:1}", ""}),
-                 run.Files["Tobit.txt"], "Tobit.txt");
+  EXPECT_EQ(run.Files.count("Tobit.txt"), 0u);
   ExpectSameText(Crlf({"", "Matthew", "", "   {1:1} New.", "", ""}), run.Files["Matthew.txt"], "Matthew.txt");
+  EXPECT_EQ(run.Files.size(), 3u) << "Malachi, Matthew and seal.txt";
 }
 
 TEST(PlainText, ApocryphaIncludedIsWrittenLikeAnyBook) {

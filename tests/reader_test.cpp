@@ -211,5 +211,22 @@ TEST_F(ReaderFixture, HoldsUpAgainstBadInput) {
   EXPECT_EQ(count, 1 + 10u * 1024 * 1024 + 1 + 1 + 1 + 1);
 }
 
+TEST_F(ReaderFixture, EveryTokenKnowsItsLineAndByteColumn) {
+  // CR LF and LF end lines; a lone last line counts; the line-end token stands after the last byte.
+  ASSERT_TRUE(Open("<H000>\r\nab <CM>\r\n\x93x\n\nlast"));
+  EXPECT_FALSE(reader_.Place().Known()) << "no token of the text is in hand after opening";
+  std::vector<std::string> places;
+  TTokenKind kind = tkEof;
+  std::string text;
+  do {
+    reader_.ReadToken(kind, text);
+    places.push_back(text + "@" + std::to_string(reader_.LineNumber) + ":" + std::to_string(reader_.TokenColumn()));
+  } while (kind != tkEof);
+  EXPECT_EQ(places, (std::vector<std::string>{" @1:7", "ab@2:1", " @2:3", "<CM>@2:4", "@2:8", "\x93@3:1", "x@3:2", " @3:3",
+                                              " @4:1", "last@5:1", " @5:5", "@5:0"}));
+  EXPECT_TRUE(reader_.HeaderEnded);
+  EXPECT_FALSE(reader_.Utf8Source);
+}
+
 }  // namespace
 }  // namespace mst

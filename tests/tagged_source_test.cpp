@@ -1,15 +1,79 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include "TestSupport.h"
+#include "source/ReadMST.h"
 
 namespace mst::test {
 namespace {
 
+// The output after the copied header part "<H1>Name" and its line end.
 std::string Tagged(const std::string& body, std::vector<std::string>* messages = nullptr) {
   ConversionRun run = Convert("<H1>Name\n<H000>" + body, 3, {.DestName = "x.mst"});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
   if (messages != nullptr) *messages = run.Messages;
-  return run.Files["x.mst"];
+  const std::string& out = run.Files["x.mst"];
+  const std::string header = "<H1>Name\r\n";
+  EXPECT_EQ(out.compare(0, header.size(), header), 0) << out;
+  return out.substr(std::min(out.size(), header.size()));
+}
+
+struct Recorder : MessageSink {
+  void ShowMessage(const std::string& text) override { Messages.push_back(text); }
+  std::vector<std::string> Messages;
+};
+
+// Every header field of a source, by its tag.
+std::map<std::string, std::string> HeaderFields(const std::string& source) {
+  TempDir dir;
+  WriteFileBytes(dir / "s.mst", source);
+  Recorder messages;
+  TReadMST reader(messages);
+  EXPECT_TRUE(reader.OpenSource(dir / "s.mst"));
+  return {{"H1", reader.Header1}, {"H2", reader.Header2}, {"H3", reader.Header3}, {"H4", reader.Header4},
+          {"HA", reader.HeaderA}, {"HC", reader.HeaderC}, {"HE", reader.HeaderE}, {"HL", reader.HeaderL},
+          {"HP", reader.HeaderP}, {"HS", reader.HeaderS}, {"HT", reader.HeaderT}, {"HU", reader.HeaderU},
+          {"HV", reader.HeaderV}, {"joined", reader.HeaderJoined}};
+}
+
+// The header part is copied as read, from the first header tag to the tag
+// that ends it; "<H000>" follows as the end of the header.
+TEST(TaggedSource, KeepsTheHeaderPartAsRead) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"no header fields", "<H000>\nx", "<H000> x \r\n"},
+      {"lines of the header with their blanks", "<H1>Sample  Text \n<H4>Draft\n<H000>\nx",
+       "<H1>Sample  Text \r\n<H4>Draft\r\n<H000> x \r\n"},
+      {"text before the first header tag is not part of it", "junk\nmore <H1>N\n<H000>x", "<H1>N\r\n<H000>x \r\n"},
+      {"a header end inside a line; the rest of the line follows", "<H1>N<H2>ST<H0 end> x",
+       "<H1>N<H2>ST<H000> x \r\n"},
+      {"joined fields, an unclosed tag, 8-bit bytes and marks copied verbatim",
+       "<HW>2004 Ann<SV1>\n<HO>ab 1\n<H3>\xA9 Caf\xE9 <Hx\n<H000>",
+       "<HW>2004 Ann<SV1>\r\n<HO>ab 1\r\n<H3>\xA9 Caf\xE9 <Hx\r\n<H000> \r\n"},
+      {"CR LF source lines", "<H1>N\r\n<H000>\r\nx", "<H1>N\r\n<H000> x \r\n"},
+      {"no header end: all of the file is the header", "<H1>N\n<H4>D", "<H1>N\r\n<H4>D\r\n<H000>\r\n"},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run = Convert(c.source, 3, {.DestName = "x.mst"});
+    ExpectSameText(c.out, run.Files["x.mst"], c.name);
+  }
+}
+
+TEST(TaggedSource, ConvertingTheOutputGivesTheSameHeaderFields) {
+  const std::string source =
+      "<H1>Sample  Text\n<H2>ST<H3>Third <SV1>line\n<H4>Draft\nnotice<CL>\nend\n<HA>a<HC>c<HE>e<HL>l<HP>p"
+      "<HS>s<HT>t<HU>Song<HV>v\n<HO>ab 1\n<HR>r r<HW>2004 Ann\xE9\n<HY>y<H0>\n<BO><SB1><TT>Genesis<Tt>\n";
+  ConversionRun first = Convert(source, 3, {.DestName = "x.mst"});
+  ASSERT_EQ(first.Outcome, ConversionOutcome::Completed);
+  const auto expected = HeaderFields(source);
+  EXPECT_EQ(HeaderFields(first.Files["x.mst"]), expected);
+  EXPECT_EQ(expected.at("joined").substr(0, 10), "ab.  . 1. ") << "the joined field is read at all";
 }
 
 TEST(TaggedSource, NormalisesLinesMarksAndQuotes) {

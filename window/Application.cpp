@@ -11,7 +11,7 @@ static void RegisterWindowResources() { Q_INIT_RESOURCE(window); }
 
 namespace mst {
 
-const char kApplicationTitle[] = "MST Conventer";
+const char kApplicationTitle[] = "MST Converter";
 
 void ConfigureApplication(QApplication& app) {
   // The application name, not the display name: a display name would be

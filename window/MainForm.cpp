@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -14,16 +16,21 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
+#include <cstdio>
 
 #include "conversion/Batch.h"
+#include "conversion/Check.h"
 #include "conversion/CommandLine.h"
 #include "conversion/Errors.h"
 #include "conversion/Conversion.h"
+#include "conversion/Paths.h"
 #include "conversion/Settings.h"
 #include "conversion/StatusText.h"
 #include "window/Application.h"
@@ -144,6 +151,9 @@ void TMSTConverterMainForm::BuildControls() {
   DestBrowseBtn = MakeButton(this, "DestBrowseBtn", QString::fromUtf8("Browse\u2026"),
                              QStyle::SP_CustomBase, 481, 64, 89, 23);
 
+  // In the button row, left of Cancel, clear of the status labels and check boxes.
+  CheckBtn = MakeButton(this, "CheckBtn", "Chec&k", QStyle::SP_FileDialogContentsView, 272, 304, 75, 25);
+
   Timer1 = new QTimer(this);
   Timer1->setObjectName("Timer1");
   Timer1->setInterval(400);
@@ -153,6 +163,7 @@ void TMSTConverterMainForm::BuildControls() {
   connect(GoBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::GoBitBtnClick);
   connect(CancelBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::CancelBitBtnClick);
   connect(CloseBitBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::CloseBitBtnClick);
+  connect(CheckBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::CheckBtnClick);
   connect(SourceBrowseBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::BrowseSource);
   connect(DestBrowseBtn, &QPushButton::clicked, this, &TMSTConverterMainForm::BrowseDest);
 }
@@ -162,7 +173,8 @@ void TMSTConverterMainForm::SetTabOrder() {
   for (int i = 0; i < 8; ++i) order.push_back(FormatButtons->button(i));
   for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
                      static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
-                     static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn)}) {
+                     static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn),
+                     static_cast<QWidget*>(CheckBtn)}) {
     order.push_back(w);
   }
   for (std::size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
@@ -216,9 +228,55 @@ void TMSTConverterMainForm::ShowMessage(const std::string& text) {
   box.setWindowTitle(QCoreApplication::applicationName());
   box.setTextFormat(Qt::PlainText);
   box.setText(FromMessageBytes(text));
+  const SourcePlace place = CurrentPlace();
+  if (place.Known()) {
+    box.setInformativeText(QString("Line %1, column %2 of %3")
+                               .arg(place.Line)
+                               .arg(place.Column)
+                               .arg(FileNameText(place.File)));
+  }
   box.setStandardButtons(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
   box.exec();
+}
+
+void TMSTConverterMainForm::ReportWarning(const SourcePlace& place, const std::string& text) {
+  const std::string line = FindingLine(Finding{place, Severity::Warning, text});
+  if (startupRun_) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  } else {
+    warnings_ << FromMessageBytes(line);
+  }
+}
+
+void TMSTConverterMainForm::EndWarnings(const std::string& summary) {
+  if (startupRun_) {
+    std::fprintf(stderr, "%s\n", summary.c_str());
+    return;
+  }
+  QStringList lines;
+  lines.swap(warnings_);
+  lines << FromMessageBytes(summary);
+  ShowFindings("Warnings", lines);
+}
+
+void TMSTConverterMainForm::ShowFindings(const QString& title, const QStringList& lines) {
+  QDialog dialog(isVisible() ? this : nullptr);
+  dialog.setObjectName("FindingsDialog");
+  dialog.setWindowTitle(QCoreApplication::applicationName() + " - " + title);
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* list = new QPlainTextEdit(&dialog);
+  list->setObjectName("FindingsText");
+  list->setReadOnly(true);
+  list->setLineWrapMode(QPlainTextEdit::NoWrap);
+  list->setPlainText(lines.join('\n'));
+  layout->addWidget(list);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &dialog);
+  connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+  layout->addWidget(buttons);
+  dialog.resize(640, 360);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.exec();
 }
 
 // ---- handlers ----
@@ -234,7 +292,9 @@ void TMSTConverterMainForm::FormActivate() {
   activated_ = true;
   if (!settingsPath_.empty()) LoadSettings(settingsPath_, *this);
   ++runDepth_;
+  startupRun_ = true;
   const StartupResult result = HandleCommandLine(*this, args_);
+  startupRun_ = false;
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
     closeAfterRun_ = false;
@@ -264,6 +324,19 @@ void TMSTConverterMainForm::CancelBitBtnClick() { Converter().Cancel(); }
 
 void TMSTConverterMainForm::CloseBitBtnClick() { close(); }
 
+void TMSTConverterMainForm::CheckBtnClick() {
+  const std::string source = Trim(SourceName());
+  const CheckResult result = CheckSource(source);
+  if (!result.Readable) {
+    ShowMessage(result.Failure);
+    return;
+  }
+  QStringList lines;
+  for (const Finding& finding : result.Findings) lines << FromMessageBytes(FindingLine(finding));
+  lines << QString::fromStdString(CheckSummary(result.Errors, result.Warnings));
+  ShowFindings("Check", lines);
+}
+
 void TMSTConverterMainForm::Timer1Timer() {
   const TReadMST* reader = Converter().Reader();
   if (reader == nullptr) {
@@ -284,7 +357,10 @@ void TMSTConverterMainForm::Timer1Timer() {
 
 void TMSTConverterMainForm::QuickConversion() {
   ++runDepth_;
+  const bool nested = startupRun_;
+  startupRun_ = true;
   mst::QuickConversion(*this);
+  startupRun_ = nested;
   --runDepth_;
   EndRun();
 }

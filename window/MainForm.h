@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
@@ -45,8 +46,12 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   void SetStatusText(const std::string& text) override;
   void SetConvertEnabled(bool enabled) override;
   void ProcessMessages() override;
-  // A modal message box with an OK button.
+  // A modal message box with an OK button; a message about the source names
+  // its place below the text ("Line N, column M of FILE").
   void ShowMessage(const std::string& text) override;
+  // Warnings of a Convert-button conversion are shown together in one dialog;
+  // those of command-line and batch runs go to standard error.
+  void EndWarnings(const std::string& summary) override;
 
   // The window's handlers.
   void FormShow();
@@ -56,6 +61,8 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   void GoBitBtnClick();
   void CancelBitBtnClick();
   void CloseBitBtnClick();
+  // Check: the source's markup mistakes, listed in a dialog.
+  void CheckBtnClick();
   void Timer1Timer();
   void QuickConversion();
   ConversionOutcome DoConversion();
@@ -90,8 +97,10 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   QTimer* Timer1;
   QPushButton* SourceBrowseBtn;
   QPushButton* DestBrowseBtn;
+  QPushButton* CheckBtn;
 
  protected:
+  void ReportWarning(const SourcePlace& place, const std::string& text) override;
   bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
@@ -107,12 +116,16 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   // A run (conversion, command line, batch) is under way while the depth is above 0;
   // an Exit during it is carried out when the outermost run ends.
   void EndRun();
+  // A scrollable list of lines with an OK button.
+  void ShowFindings(const QString& title, const QStringList& lines);
 
   std::string settingsPath_;
   std::vector<std::string> args_;
   bool activated_ = false;
   int runDepth_ = 0;
   bool closeAfterRun_ = false;
+  bool startupRun_ = false;  // the command line or the batch mode is running
+  QStringList warnings_;     // of the running Convert-button conversion
   std::uint32_t tokens_ = 0;
   std::chrono::steady_clock::time_point nextPump_{};
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Converts editions to daily posts with the console program and checks that a
-standard mail parser reads every post as a message with headers and a body.
+standard mail parser reads every post as a message with headers and a body, a
+post with 8-bit bytes in the character set it declares.
 
 usage: posts_mail.py CLI WORKDIR SOURCE...
 
@@ -19,6 +20,58 @@ SKIPPED = 77
 POST_NAME = re.compile(r"^n?\d{3,}\.txt$")
 
 
+CHARSET_HEADERS = ("MIME-Version", "Content-Type", "Content-Transfer-Encoding")
+CONTROL = re.compile(r"[\x00-\x1f\x7f]")
+
+
+def check_charset(path, raw, problems):
+    """A post whose body holds 8-bit bytes declares windows-1252 and reads in
+    it; a post in plain ASCII declares nothing; the header itself is ASCII."""
+    split = raw.find(b"\r\n\r\n")
+    header, body = raw[:split + 2], raw[split + 4:]
+    if any(byte >= 0x80 for byte in header):
+        problems.append("8-bit bytes in the header: %r" % header)
+    message = email.message_from_bytes(raw, policy=email.policy.default)
+    eight_bit = any(byte >= 0x80 for byte in body)
+    declared = [name for name in CHARSET_HEADERS if name in message]
+    if not eight_bit:
+        if declared:
+            problems.append("ASCII post declares %r" % declared)
+        return message
+    if message.get("MIME-Version") != "1.0":
+        problems.append("MIME-Version is %r" % message.get("MIME-Version"))
+    if message.get_content_type() != "text/plain" or message.get_content_charset() != "windows-1252":
+        problems.append("Content-Type is %r" % message.get("Content-Type"))
+    if message.get("Content-Transfer-Encoding") != "8bit":
+        problems.append("Content-Transfer-Encoding is %r" % message.get("Content-Transfer-Encoding"))
+    if message.get_payload(decode=True) != body:
+        problems.append("the parser's body differs from the file's bytes")
+    try:
+        text = message.get_content()
+    except (LookupError, UnicodeDecodeError) as error:
+        problems.append("body does not decode in its charset: %s" % error)
+    else:
+        if text != body.decode("windows-1252"):
+            problems.append("body decoded with the declared charset differs")
+    return message
+
+
+def check_subject(path, message, problems):
+    """The Subject decodes (encoded words included) to one line of text; a New
+    Testament post's Subject starts with the title of its heading."""
+    subject = str(message.get("Subject") or "")
+    if "=?" in subject:
+        problems.append("Subject not decoded: %r" % subject)
+    if CONTROL.search(subject):
+        problems.append("control character in Subject %r" % subject)
+    if os.path.basename(path).startswith("n"):
+        content = message.get_payload(decode=True).decode("windows-1252", errors="replace")
+        heading = content.lstrip("\r\n").split("\r\n", 1)[0]
+        title = CONTROL.sub(" ", heading.split(", Chapter ", 1)[0])
+        if not subject.startswith(title + " "):
+            problems.append("Subject %r does not name the heading's title %r" % (subject, title))
+
+
 def check_post(path):
     """Returns a list of problems of one post file."""
     problems = []
@@ -30,12 +83,12 @@ def check_post(path):
     names = message.keys()
     if not names or names[0] != "Subject":
         problems.append("headers %r do not start with Subject" % names)
-    extra = [name for name in names if name not in ("Subject", "X-Reset")]
+    extra = [name for name in names if name not in ("Subject", "X-Reset") + CHARSET_HEADERS]
     if extra:
         problems.append("unexpected headers %r (body lines read as headers?)" % extra)
-    if not (message.get("Subject") or "").strip():
+    if not str(message.get("Subject") or "").strip():
         problems.append("empty Subject")
-    if "X-Reset" in message and message["X-Reset"].strip() != "1":
+    if "X-Reset" in message and str(message["X-Reset"]).strip() != "1":
         problems.append("X-Reset is %r" % message["X-Reset"])
     body = message.get_payload(decode=False)
     if not isinstance(body, str) or not body.strip():
@@ -44,6 +97,8 @@ def check_post(path):
         heading = body.lstrip("\r\n").split("\r\n", 1)[0]
         if ", starting at chapter " not in heading and ", Chapter " not in heading:
             problems.append("body does not start with the post heading: %r" % heading)
+    decoded = check_charset(path, raw, problems)
+    check_subject(path, decoded, problems)
     return problems
 
 

@@ -103,3 +103,22 @@ for p in "${!programs[@]}"; do
       "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio" "$net"
   done
 done
+
+# The check (mstcnvt-cli check) over the whole generated Bible and the one ten
+# times its size: it reads every token once and writes nothing.
+check_secs() {
+  local source=$1 best="" i start end secs
+  for ((i = 0; i < runs; i++)); do
+    start=$(now)
+    /usr/bin/time -f '%M' -o time.txt "$cli" check "$source" >check.txt 2>&1
+    end=$(now)
+    secs=$(calc "$end - $start")
+    if [ -z "$best" ] || [ "$(calc "($secs < $best) ? 1 : 0")" = 1 ]; then best=$secs; fi
+  done
+  echo "$best $(tail -1 time.txt) $(tail -1 check.txt)"
+}
+printf '\n%-8s %-14s %8s %8s %s\n' program source seconds "peak MB" result
+for source in bible.mst bible10.mst; do
+  read -r secs kb result <<<"$(check_secs "$source")"
+  printf '%-8s %-14s %8.3f %8.1f %s\n' check "$source" "$secs" "$(calc "$kb / 1024")" "$result"
+done

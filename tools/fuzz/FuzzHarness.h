@@ -3,9 +3,12 @@
 // One fuzz input through a whole conversion: shared by the libFuzzer target and
 // by the test that replays the corpus in the ordinary (and sanitizer) builds.
 //
-// Input layout: the first byte is a control byte, the rest is the source file.
-//   bits 0-2  format index 0 to 7 (ignored when a fixed format is given)
-//   bits 3-7  0: no cancel; n: Cancel after 3 * (n - 1) tokens
+// Input layout: three control bytes, then the source file (missing bytes count as 0).
+//   byte 0, bits 0-2  format index 0 to 7 (ignored when a fixed format is given)
+//   byte 0, bit 3     the Apocrypha option
+//   byte 0, bit 4     Cancel after the number of tokens in bytes 1 and 2
+//   byte 0, bits 5-7  unused
+//   bytes 1 and 2     the token count of the cancel, low byte first
 // A format whose writer is not built is skipped (the input is rejected).
 
 #include <dirent.h>
@@ -19,8 +22,27 @@
 
 #include "conversion/Driver.h"
 #include "formats/Formats.h"
+#include "tools/fuzz/StructureChecks.h"
 
 namespace mst::fuzz {
+
+constexpr std::size_t kControlBytes = 3;
+
+// The formats whose output structure is checked after every conversion (fuzz
+// target and corpus test alike); the checks live in StructureChecks.h. A format
+// is listed once its writer keeps that structure whatever the source holds.
+//   1 daily posts: mail header   2 RTF: root group, group balance
+//   4 HTML: elements, attributes  7 TeX: group balance
+constexpr bool kStructureChecked[kFormatCount] = {
+    false,  // 0 plain text: no check
+    false,  // 1 daily posts
+    false,  // 2 RTF
+    false,  // 3 tagged source: no check
+    false,  // 4 HTML
+    false,  // 5 Online Bible: no check
+    false,  // 6 BibleWorks: no check
+    false,  // 7 TeX
+};
 
 // A window that presses Cancel after a given number of tokens.
 class FuzzWindow : public MemoryWindow {
@@ -43,7 +65,11 @@ struct FuzzResult {
   bool Ran = false;  // false: the format is not built
   ConversionOutcome Outcome = ConversionOutcome::Completed;
   bool SealWritten = false;
+  std::string Folder;  // the destination folder; its files stay until the next input
   std::string LastMessage;
+  // What is wrong with the files written ("Genesis.rtf: ..."), or empty; checked
+  // for a conversion that did not fail, when the format is checked.
+  std::string StructureFault;
 };
 
 // A private folder with the source file and an output folder, emptied before each input.
@@ -66,6 +92,7 @@ class FuzzFolder {
   std::string Source() const { return root_ + "/src.mst"; }
   std::string Dest() const { return out_ + "/out.txt"; }
   std::string Seal() const { return out_ + "/seal.txt"; }
+  const std::string& Out() const { return out_; }
   void EmptyOut() const {
     if (DIR* dir = ::opendir(out_.c_str())) {
       while (dirent* entry = ::readdir(dir)) {
@@ -81,17 +108,22 @@ class FuzzFolder {
   std::string out_;
 };
 
-inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int fixedFormat) {
+// checkAll: check the structure of every format that has a check, listed in
+// kStructureChecked or not.
+inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int fixedFormat,
+                               bool checkAll = false) {
   static FuzzFolder folder;
   FuzzResult result;
   const unsigned control = size > 0 ? data[0] : 0;
+  const unsigned cancelTokens = (size > 1 ? data[1] : 0u) | (size > 2 ? data[2] : 0u) << 8;
   const int format = fixedFormat >= 0 ? fixedFormat : static_cast<int>(control & 7u);
   if (!MakeFormatWriter(format)) return result;
 
   folder.EmptyOut();
   std::FILE* file = std::fopen(folder.Source().c_str(), "wb");
   if (file == nullptr) std::abort();
-  if (size > 1 && std::fwrite(data + 1, 1, size - 1, file) != size - 1) std::abort();
+  const std::size_t sourceSize = size > kControlBytes ? size - kControlBytes : 0;
+  if (sourceSize > 0 && std::fwrite(data + kControlBytes, 1, sourceSize, file) != sourceSize) std::abort();
   if (std::fclose(file) != 0) std::abort();
 
   FuzzWindow window;
@@ -100,13 +132,16 @@ inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int f
   window.SetFormatIndex(format);
   window.SetApocrypha((control & 8u) != 0);
   window.SetZRVDraft(true);
-  const unsigned cancel = control >> 3;
-  window.CancelAfterTokens = cancel == 0 ? -1 : static_cast<int>(3 * (cancel - 1));
+  window.CancelAfterTokens = (control & 16u) != 0 ? static_cast<int>(cancelTokens) : -1;
 
   result.Ran = true;
   result.Outcome = DoConversion(window);
   result.LastMessage = window.LastMessage;
   result.SealWritten = ::access(folder.Seal().c_str(), F_OK) == 0;
+  result.Folder = folder.Out();
+  if (result.Outcome != ConversionOutcome::Failed && (checkAll || kStructureChecked[format])) {
+    result.StructureFault = CheckOutputStructure(format, folder.Out());
+  }
   return result;
 }
 

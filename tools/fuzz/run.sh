@@ -7,6 +7,8 @@
 # over a copy of tools/fuzz/corpus that it grows in build-fuzz/corpus-FORMAT.
 # Findings (crash-*, leak-*, timeout-*) land in build-fuzz/findings-FORMAT.
 # With KEEP=1 the inputs that add coverage are merged back into tools/fuzz/corpus.
+# The output structure is checked for the formats listed in kStructureChecked
+# (tools/fuzz/FuzzHarness.h); MST_FUZZ_CHECK_ALL=1 checks every format that has a check.
 set -eu
 if [ $# -ne 2 ]; then echo "usage: $0 FORMAT SECONDS" >&2; exit 2; fi
 format=$1

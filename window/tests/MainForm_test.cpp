@@ -3,18 +3,24 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <cstdio>
 #include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "conversion/Conversion.h"
@@ -106,7 +112,10 @@ class MainFormTest : public QObject {
   }
 
   void applicationTitleAndIcon() {
-    QCOMPARE(QApplication::applicationName(), QString("MST Conventer"));
+    QCOMPARE(QApplication::applicationName(), QString("MST Converter"));
+    QFile desktop(MST_DESKTOP_FILE);
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(desktop.readAll()).split('\n').contains("Name=MST Converter"));
     QVERIFY(!QApplication::windowIcon().isNull());
     QVERIFY(!mst::ApplicationIcon().pixmap(32, 32).isNull());
   }
@@ -195,6 +204,14 @@ class MainFormTest : public QObject {
     // The Browse buttons sit beside the edits, clear of every other control.
     QCOMPARE(form.SourceBrowseBtn->geometry(), QRect(481, 16, 89, 23));
     QCOMPARE(form.DestBrowseBtn->geometry(), QRect(481, 64, 89, 23));
+    // Check sits in the row of Convert, left of Cancel, and overlaps no control.
+    QCOMPARE(form.CheckBtn->geometry(), QRect(272, 304, 75, 25));
+    QCOMPARE(form.CheckBtn->text(), QString("Chec&k"));
+    for (QWidget* other : form.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+      if (other != form.CheckBtn && other->isWidgetType() && !other->isWindow()) {
+        QVERIFY2(!other->geometry().intersects(form.CheckBtn->geometry()), qPrintable(other->objectName()));
+      }
+    }
   }
 
   void tabOrder() {
@@ -318,8 +335,10 @@ class MainFormTest : public QObject {
     form->FormatButtons->button(3)->setChecked(true);
 
     QStringList during;
+    QStringList boxTitles;
     bool convertEnabledDuring = true;
-    answers.BeforeOk = [&](QMessageBox&) {
+    answers.BeforeOk = [&](QMessageBox& box) {
+      boxTitles << box.windowTitle();
       if (!during.isEmpty()) return;
       QTest::qWait(450);  // one tick of Timer1
       convertEnabledDuring = form->GoBitBtn->isEnabled();
@@ -331,6 +350,7 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
 
     QCOMPARE(answers.Texts, QStringList({"Non-numeric verse: Gen 1:x", "Non-numeric verse: x"}));
+    QCOMPARE(boxTitles, QStringList({"MST Converter", "MST Converter"}));
     QCOMPARE(during, QStringList({"Gen [1] 1:x", "Title: The First Book (Gen)", "Converting to MST",
                                   QString::fromUtf8("Translation: Sample\u20AC (STX)"), "Third",
                                   QString::fromUtf8("Zed \u00A9 "), "Tee", "Pee", "Cee", "Eee"}));
@@ -344,6 +364,104 @@ class MainFormTest : public QObject {
     QCOMPARE(form->VerseLabel->text(), QString());
     QCOMPARE(form->WdLabel->text(), QString("Title: The First Book (Gen)"));
     QVERIFY(form->isVisible());
+  }
+
+  // A message about the source adds its place as a second line below the text.
+  void messageBoxNamesThePlace() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kStatusSource);
+    MakeDir(work / "out");
+    ModalAnswerer answers;
+    QStringList places;
+    answers.BeforeOk = [&](QMessageBox& box) { places << box.informativeText(); };
+    auto form = StartForm(work / "x.INI", {});
+    form->SourceEdit->setText(" src.mst ");
+    form->DestEdit->setText("out\\copy.mst");
+    form->FormatButtons->button(3)->setChecked(true);
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts, QStringList({"Non-numeric verse: Gen 1:x", "Non-numeric verse: x"}));
+    QCOMPARE(places, QStringList({"Line 3, column 28 of src.mst", "Line 3, column 28 of src.mst"}));
+
+    // A message that is not about the source has no second line.
+    places.clear();
+    answers.Texts.clear();
+    form->SourceEdit->setText("missing.mst");
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts, QStringList({"Cannot open source file: missing.mst"}));
+    QCOMPARE(places, QStringList({QString()}));
+  }
+
+  // Check lists the findings in one dialog; a conversion's warnings come in one
+  // dialog at its end.
+  void checkAndConversionWarnings() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst",
+               "<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>b\r\n<SV3>c<XY>\r\n<ZZ>\r\n");
+    MakeDir(work / "out");
+    QStringList dialogs;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr || modal->objectName() != "FindingsDialog") return;
+      dialogs << modal->findChild<QPlainTextEdit*>("FindingsText")->toPlainText();
+      static_cast<QDialog*>(modal)->accept();
+    });
+    poll.start();
+    ModalAnswerer answers;  // no message box may wait
+    auto form = StartForm(work / "x.INI", {});
+    form->SourceEdit->setText("src.mst");
+    form->DestEdit->setText("out/x.txt");
+    form->FormatButtons->button(0)->setChecked(true);
+
+    QTest::mouseClick(form->CheckBtn, Qt::LeftButton);
+    QCOMPARE(dialogs, QStringList({
+        "src.mst:2:36: error: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 3)\n"
+        "src.mst:3:1: warning: verse 1:3 skips 1:2\n"
+        "src.mst:3:7: error: unknown tag \"<XY>\"\n"
+        "2 errors, 1 warning"}));
+    QVERIFY(!Exists(work / "out/seal.txt"));
+
+    dialogs.clear();
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(dialogs, QStringList({
+        "src.mst:2:36: warning: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 3)\n"
+        "src.mst:3:7: warning: unknown tag \"<XY>\"\n"
+        "2 warnings: run mstcnvt-cli check src.mst"}));
+    QVERIFY(answers.Texts.isEmpty());
+    QVERIFY(Exists(work / "out/Genesis.txt"));
+    QVERIFY(Exists(work / "out/seal.txt"));
+  }
+
+  // In a command-line run the warnings go to standard error: nothing waits for a click.
+  void commandLineWarningsGoToStandardError() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", "<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<XY>\r\n<ZZ>\r\n");
+    MakeDir(work / "out");
+    int dialogs = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    connect(&poll, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (modal == nullptr) return;
+      ++dialogs;
+      modal->close();
+    });
+    poll.start();
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const std::string errPath = work / "stderr.txt";
+    const int file = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, 2);
+    auto form = StartForm(work / "x.INI", {"src.mst", "out/x.txt", "/T"});
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    ::close(file);
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(QString::fromStdString(ReadBytes(errPath)),
+             QString("src.mst:2:36: warning: unknown tag \"<XY>\"\n1 warning: run mstcnvt-cli check src.mst\n"));
+    QVERIFY(Exists(work / "out/Genesis.txt"));
   }
 
   // Enter presses Convert from the edits; on a focused push button it presses that one.

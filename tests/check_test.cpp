@@ -1,0 +1,345 @@
+// The check of a source (mstcnvt-cli check) and the warnings of a conversion:
+// one small source per finding, with the line and column where a person fixes it.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+
+#include "TestSupport.h"
+#include "conversion/Check.h"
+#include "formats/Formats.h"
+#include "source/MarkupDoc.h"
+#include "source/TagTable.h"
+
+namespace mst::test {
+namespace {
+
+// Lines 1 and 2 of most cases: the header's end and a book with its title.
+const std::string kHead = "<H000>\n<BO><SBGenesis><TT>Genesis<Tt>\n";
+
+std::vector<std::string> CheckLines(const std::string& source) {
+  TempDir dir;
+  WriteFileBytes(dir / "s.mst", source);
+  const CheckResult result = CheckSource(dir / "s.mst");
+  EXPECT_TRUE(result.Readable) << result.Failure;
+  std::vector<std::string> lines;
+  const std::string prefix = dir.Path() + "/";
+  for (const Finding& finding : result.Findings) {
+    std::string line = FindingLine(finding);
+    if (line.rfind(prefix, 0) == 0) line.erase(0, prefix.size());
+    lines.push_back(line);
+  }
+  lines.push_back(CheckSummary(result.Errors, result.Warnings));
+  return lines;
+}
+
+TEST(Check, EachFindingAtItsLineAndColumn) {
+  struct Case {
+    const char* name;
+    std::string source;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"clean source", kHead + "<SC1><SV1>In the beginning.<RF>A note.<Rf><SV2>And.<CM>\n<ZZ>\n",
+       {"0 errors, 0 warnings"}},
+      {"verse not a number", kHead + "<SC1><SV1>a<SVx>b\n<ZZ>\n",
+       {"s.mst:3:12: error: verse \"x\" is not a number from 0 to 255", "1 error, 0 warnings"}},
+      {"verse goes back", kHead + "<SC1><SV1>a<SV2>b<SV1>c\n<ZZ>\n",
+       {"s.mst:3:18: error: verse 1:1 goes back after 1:2 (line 3)", "1 error, 0 warnings"}},
+      {"verse repeats", kHead + "<SC1><SV1>a\n<SV1>b\n<ZZ>\n",
+       {"s.mst:4:1: error: verse 1:1 given twice (first at line 3)", "1 error, 0 warnings"}},
+      {"verse gap is a warning", kHead + "<SC1><SV1>a<SV3>b<SV7>\n<ZZ>\n",
+       {"s.mst:3:12: warning: verse 1:3 skips 1:2", "s.mst:3:18: warning: verse 1:7 skips 1:4 to 1:6",
+        "0 errors, 2 warnings"}},
+      {"chapter goes back", kHead + "<SC2><SV1>a\n<SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:3:1: warning: chapter 2 skips chapter 1",
+        "s.mst:4:1: error: chapter 1 goes back after chapter 2 (line 3)", "1 error, 1 warning"}},
+      {"empty chapter mark after a book continues the last book's count",
+       kHead + "<SC1><SV1>a\n<SBExodus><TT>Exodus<Tt><SC><SV1>b\n<ZZ>\n",
+       {"s.mst:4:25: warning: chapter 2 skips chapter 1", "0 errors, 1 warning"}},
+      {"chapter mark before any book", "<H000>\n<BO><SC1>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:5: error: chapter mark before any book mark", "1 error, 0 warnings"}},
+      {"verse before any chapter", kHead + "<SV1>a<SV2>b\n<ZZ>\n",
+       {"s.mst:3:1: error: verse mark before the first chapter mark of Genesis", "1 error, 0 warnings"}},
+      {"verse before the title's end", "<H000>\n<BO><SBGenesis><SC1><SV1>a<TT>G<Tt>\n<ZZ>\n",
+       {"s.mst:2:21: error: verse mark before the end of the title of Genesis (\"<Tt>\"): several formats "
+        "drop the text before it",
+        "1 error, 0 warnings"}},
+      {"book mark before any part mark", "<H000>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:1: warning: book mark before any part mark (\"<BO>\", \"<BN>\", \"<BA>\" or \"<BI>\"): most "
+        "formats write nothing until one comes",
+        "0 errors, 1 warning"}},
+      {"unknown tag", kHead + "<SC1><SV1>a<XY>b\n<ZZ>\n",
+       {"s.mst:3:12: error: unknown tag \"<XY>\"", "1 error, 0 warnings"}},
+      {"tag in the wrong letter case", kHead + "<SC1><sv2>a<Cm>\n<ZZ>\n",
+       {"s.mst:3:6: error: \"<sv2>\" is not a tag: letter case counts (\"<SV...>\")",
+        "s.mst:3:12: error: \"<Cm>\" is not a tag: letter case counts (\"<CM>\")", "2 errors, 0 warnings"}},
+      {"footnote open at the next verse mark", kHead + "<SC1><SV1>a<RF>note\n<SV2>b\n<ZZ>\n",
+       {"s.mst:3:12: error: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 4)",
+        "1 error, 0 warnings"}},
+      {"title block open at the next chapter mark", "<H000>\n<BO><SBGenesis><TT>Genesis\n<SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:16: error: \"<TT>\" opened here is not closed (\"<Tt>\") before the next chapter mark (line 3)",
+        "s.mst:3:6: error: verse mark before the end of the title of Genesis (\"<Tt>\"): several formats "
+        "drop the text before it",
+        "2 errors, 0 warnings"}},
+      {"red letters run across chapters, not across books",
+       kHead + "<SC1><SV1><FR>a\n<SC2><SV1>b\n<SBExodus><TT>E<Tt><SC1><SV1>c\n<ZZ>\n",
+       {"s.mst:3:11: error: \"<FR>\" opened here is not closed (\"<Fr>\") before the next book mark (line 5)",
+        "1 error, 0 warnings"}},
+      {"italic open at the end of the text", kHead + "<SC1><SV1><FI>a\n<ZZ>\n",
+       {"s.mst:3:11: error: \"<FI>\" opened here is not closed (\"<Fi>\") before the end of the text (line 4)",
+        "1 error, 0 warnings"}},
+      {"poetry open at the next book is a warning",
+       kHead + "<SC1><PP><SV1>a<CL>\n<SBExodus><TT>E<Tt><SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:3:6: warning: \"<PP>\" opened here is not closed (\"<Pp>\") before the next book mark (line 4)",
+        "0 errors, 1 warning"}},
+      {"closing tag without an opening one", kHead + "<SC1><SV1>a<Fi>b<Pp>\n<ZZ>\n",
+       {"s.mst:3:12: error: closing tag \"<Fi>\" without an open \"<FI>\"",
+        "s.mst:3:17: warning: closing tag \"<Pp>\" without an open \"<PP>\"", "1 error, 1 warning"}},
+      {"tag left open at the end of a line", kHead + "<SC1><SV1>a<CM\n<ZZ>\n",
+       {"s.mst:3:12: error: tag \"<CM\" is not closed on its line (no \">\")", "1 error, 0 warnings"}},
+      {"book given twice", kHead + "<SC1><SV1>a\n<SBGenesis><TT>G<Tt><SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:4:1: error: book Genesis (1) given twice (first at line 2)", "1 error, 0 warnings"}},
+      {"book out of canonical order is a warning",
+       kHead + "<SC1><SV1>a\n<SBLev><TT>L<Tt><SC1><SV1>b\n<SBExodus><TT>E<Tt><SC1><SV1>c\n<ZZ>\n",
+       {"s.mst:5:1: warning: book Exodus (2) comes after Leviticus (3): not in canonical order",
+        "0 errors, 1 warning"}},
+      {"book that cannot be named", kHead + "<SC1><SV1>a\n<SBJhon><TT>J<Tt><SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:4:1: error: book \"Jhon\" is not a name, an abbreviation or a number of a book",
+        "1 error, 0 warnings"}},
+      {"book number without a book", kHead + "<SC1><SV1>a\n<SB60><TT>X<Tt><SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:4:1: error: book number 60 has no book", "1 error, 0 warnings"}},
+      {"text saved as UTF-8", kHead + "<SC1><SV1>caf\xC3\xA9 \x93ok\x94 na\xC3\xAFve\n<ZZ>\n",
+       {"s.mst:3:14: warning: text looks like UTF-8 (U+00E9), but a source without a byte-order mark is "
+        "read as code page 1252",
+        "0 errors, 1 warning"}},
+      {"header tag after the header part", kHead + "<SC1><SV1>a<H1>b\n<ZZ>\n",
+       {"s.mst:3:12: warning: header tag \"<H1>\" after the header part: the text after it is taken as "
+        "header text too",
+        "0 errors, 1 warning"}},
+      {"marks in the header part", "<H1>Name<SBGenesis>\n<SC1><H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:1:9: warning: tag \"<SBGenesis>\" (and 1 more) stands in the header part, before \"<H000>\", "
+        "and is dropped",
+        "0 errors, 1 warning"}},
+      {"no end tag", kHead + "<SC1><SV1>a\n", {"s.mst:3:1: error: no end tag \"<ZZ>\"", "1 error, 0 warnings"}},
+      {"no end of the header part", "<H1>Name\n<SBGenesis><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:1:1: error: no end of the header part (\"<H000>\"): the whole file is read as the header",
+        "1 error, 0 warnings"}},
+      {"no book at all", "<H000>\nSome text.\n<ZZ>\n",
+       {"s.mst:3:1: error: no book mark (\"<SB...>\") in the text", "1 error, 0 warnings"}},
+      {"nothing after the end tag is read", kHead + "<SC1><SV1>a<ZZ> rest<SVx>\n<SVy><XY>\n",
+       {"s.mst:3:21: error: verse \"x\" is not a number from 0 to 255", "1 error, 0 warnings"}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckLines(c.source), c.lines) << c.name;
+  }
+}
+
+TEST(Check, ByteOrderMarkSourceIsUtf8WithFileColumns) {
+  // After the two-byte "é" the columns still count the file's bytes; the BOM is not a column.
+  const std::string source = "\xEF\xBB\xBF<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>caf\xC3\xA9<XY> \xD0\x96!\n<ZZ>\n";
+  EXPECT_EQ(CheckLines(source),
+            (std::vector<std::string>{"s.mst:2:40: error: unknown tag \"<XY>\"",
+                                      "s.mst:2:45: warning: character U+0416 is not in code page 1252: "
+                                      "written as \"?\"",
+                                      "1 error, 1 warning"}));
+}
+
+TEST(Check, SamplesAndAWholeGeneratedBibleHaveNoErrors) {
+  for (const char* name : {"zrv.mst", "qpt.mst"}) {
+    const CheckResult result = CheckSource(std::string(MST_SAMPLES_DIR) + "/" + name);
+    ASSERT_TRUE(result.Readable) << name;
+    EXPECT_EQ(result.Errors, 0) << name;
+    // The samples are excerpts: only the chapters and verses they leave out are warned of.
+    for (const Finding& finding : result.Findings) {
+      EXPECT_NE(finding.Text.find(" skips "), std::string::npos) << name << ": " << FindingLine(finding);
+    }
+  }
+  TempDir dir;
+  const std::string command = "python3 '" + std::string(MST_SOURCE_DIR) + "/tools/bench/make_bible.py' '" +
+                              (dir / "bible.mst") + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const CheckResult bible = CheckSource(dir / "bible.mst");
+  ASSERT_TRUE(bible.Readable);
+  EXPECT_EQ(bible.Errors + bible.Warnings, 0) << (bible.Findings.empty() ? "" : FindingLine(bible.Findings[0]));
+}
+
+TEST(MarkupReference, DocsPageIsWrittenFromTheTagTable) {
+  ExpectSameText(MarkupReference(), ReadFileBytes(std::string(MST_SOURCE_DIR) + "/docs/markup.md"),
+                 "docs/markup.md (write it again: build/markup_doc > docs/markup.md)");
+}
+
+TEST(MarkupReference, EveryTagOfTheTableIsFoundAndEveryPairIsWhole) {
+  for (std::size_t i = 0; i < kTagCount; ++i) {
+    const TagInfo& info = kTagTable[i];
+    const std::string tag = info.Match == TagMatch::Prefix ? std::string(info.Tag) + "1>" : info.Tag;
+    EXPECT_EQ(FindTag(tag), &info) << tag;
+    if (info.Opener != nullptr) {
+      const TagInfo* opener = FindTag(info.Opener);
+      ASSERT_NE(opener, nullptr) << tag;
+      EXPECT_NE(opener->Closer, nullptr) << tag << " closes a tag that opens nothing";
+    }
+    // The tag kind is the reader's, by the second character.
+    const char second = info.Tag[1];
+    const TTokenKind kind = second == 'B' || second == 'T' ? tkBookTitleTag
+                            : second == 'F'                 ? tkFontTag
+                            : second == 'H'                 ? tkHeaderTag
+                            : second == 'J'                 ? tkJustifyTag
+                            : second == 'S'                 ? tkSyncTag
+                            : second == 'Z'                 ? tkEndTag
+                                                            : tkFormatTag;
+    EXPECT_EQ(info.Kind, kind) << tag;
+  }
+}
+
+// Strips the temporary folder from the warning lines of a conversion.
+std::vector<std::string> LocalWarnings(const ConversionRun& run) {
+  std::vector<std::string> lines;
+  for (std::string line : run.Warnings) {
+    const std::size_t at = line.find("src.mst:");
+    if (line[0] == '/' && at != std::string::npos) line.erase(0, at);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ConversionWarnings, FindingsThatChangeTheOutputOncePerPlaceInSourceOrder) {
+  const std::string source = kHead +
+                             "<SC1><SV1>a<RF>note<SV2>b<Sv3>c<SV3>\n"  // open note, wrong case
+                             "<SV4><XY>d<SV2>e<FI>f<Fi>g\n"           // unknown tag, verse goes back
+                             "<SBJhon><TT>J<Tt><SC1><SV1>h\n<ZZ>\n";  // a book it cannot name
+  const std::vector<std::string> expected = {
+      "src.mst:3:12: warning: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 3)",
+      "src.mst:3:26: warning: \"<Sv3>\" is not a tag: letter case counts (\"<SV...>\")",
+      "src.mst:4:6: warning: unknown tag \"<XY>\"",
+      "src.mst:4:11: warning: verse 1:2 goes back after 1:4 (line 4)",
+      "src.mst:5:1: warning: book \"Jhon\" is not a name, an abbreviation or a number of a book",
+  };
+  for (int format : {0, 3}) {
+    const ConversionRun run = Convert(source, format);
+    std::vector<std::string> warnings = LocalWarnings(run);
+    // The summary names the source as given (a full path here).
+    ASSERT_FALSE(warnings.empty());
+    EXPECT_EQ(run.Warnings.back().rfind("5 warnings: run mstcnvt-cli check /", 0), 0u) << run.Warnings.back();
+    EXPECT_EQ(run.Warnings.back().substr(run.Warnings.back().size() - 8), "/src.mst");
+    warnings.pop_back();
+    EXPECT_EQ(warnings, expected) << "format " << format;
+    EXPECT_TRUE(run.Messages.empty()) << run.Messages[0];
+    EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
+  }
+}
+
+TEST(ConversionWarnings, ACleanSourceAndMistakesThatChangeNothingGiveNone) {
+  // A gap, a missing "<ZZ>" and a stray "<Pp>" are the check's business only.
+  const ConversionRun run = Convert(kHead + "<SC1><SV1>a<SV5>b<Pp>\n", 0);
+  EXPECT_TRUE(run.Warnings.empty()) << run.Warnings[0];
+}
+
+TEST(ConversionWarnings, NoHeaderEndAndNoBook) {
+  EXPECT_EQ(LocalWarnings(Convert("<H1>Name\n<SBGenesis>text\n", 0)).front(),
+            "src.mst:1:1: warning: no end of the header part (\"<H000>\"): the whole file is read as the header");
+  EXPECT_EQ(LocalWarnings(Convert("<H000>\ntext\n", 0)).front(),
+            "src.mst:2:1: warning: no book mark (\"<SB...>\") in the text");
+}
+
+TEST(ConversionWarnings, ReaderMessagesKeepTheirTextAndGainAPlace) {
+  TempDir dir;
+  WriteFileBytes(dir / "s.mst", kHead + "<SC1><SV1>a<SVx>b\n");
+  MemoryWindow window;
+  window.SetSourceName(dir / "s.mst");
+  ::mkdir((dir / "out").c_str(), 0755);
+  window.SetDestName(dir / "out/x.txt");
+  window.SetFormatIndex(0);
+  DoConversion(window);
+  ASSERT_EQ(window.Messages, std::vector<std::string>{"Non-numeric verse: Genesis 1:x"});
+  EXPECT_EQ(window.MessagePlaces[0].File, dir / "s.mst");
+  EXPECT_EQ(window.MessagePlaces[0].Line, 3u);
+  EXPECT_EQ(window.MessagePlaces[0].Column, 12u);
+}
+
+TEST(ConversionWarnings, ByteOrderMarkSourceConvertsAsItsCodePageTwin) {
+  const std::string utf8 =
+      "\xEF\xBB\xBF<H1>Caf\xC3\xA9\n<H000>\n<BO><SBGenesis><TT>G\xC3\xA9n\xC3\xA8se<Tt><SC1><SV1>"
+      "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 na\xC3\xAFve \xE2\x82\xAC" "5<RF>Note \xC2\xA9.<Rf><CM>\n<ZZ>\n";
+  const std::string cp1252 =
+      "<H1>Caf\xE9\n<H000>\n<BO><SBGenesis><TT>G\xE9n\xE8se<Tt><SC1><SV1>"
+      "\x93Hi\x94 \x97 na\xEFve \x80" "5<RF>Note \xA9.<Rf><CM>\n<ZZ>\n";
+  for (int format = 0; format < kFormatCount; ++format) {
+    if (!MakeFormatWriter(format)) continue;
+    const ConversionRun a = Convert(utf8, format);
+    const ConversionRun b = Convert(cp1252, format);
+    ASSERT_EQ(a.Files.size(), b.Files.size()) << "format " << format;
+    for (const auto& [name, bytes] : b.Files) {
+      // The trailer names the source's (temporary) folder, which differs.
+      auto withoutSource = [](std::string text) {
+        const std::size_t at = text.find(" Generated from: ");
+        if (at != std::string::npos) text.erase(at, text.find('\n', at) - at);
+        return text;
+      };
+      ExpectSameText(withoutSource(bytes), withoutSource(a.Files.at(name)),
+                     "format " + std::to_string(format) + " " + name);
+    }
+    EXPECT_TRUE(a.Warnings.empty()) << a.Warnings[0];
+  }
+}
+
+TEST(ConversionWarnings, Utf8WithoutAMarkIsWarnedOfOnce) {
+  const ConversionRun run = Convert(kHead + "<SC1><SV1>caf\xC3\xA9\n<SV2>na\xC3\xAFve\n<ZZ>\n", 0);
+  ASSERT_EQ(run.Warnings.size(), 2u);
+  EXPECT_NE(run.Warnings[0].find("src.mst:3:14: warning: text looks like UTF-8 (U+00E9)"), std::string::npos)
+      << run.Warnings[0];
+}
+
+// The console program: prefix on messages, the check command's output and statuses.
+class CheckCli : public ::testing::Test {
+ protected:
+  int Run(const std::string& args) {
+    const std::string command =
+        "cd '" + dir_.Path() + "' && '" + MST_CLI_PATH + "' " + args + " >stdout.txt 2>stderr.txt";
+    const int raw = std::system(command.c_str());
+    out_ = ReadFileBytes(dir_ / "stdout.txt");
+    err_ = ReadFileBytes(dir_ / "stderr.txt");
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  }
+  TempDir dir_;
+  std::string out_, err_;
+};
+
+TEST_F(CheckCli, ExitStatusesAndOutput) {
+  WriteFileBytes(dir_ / "clean.mst", kHead + "<SC1><SV1>a<SV3>b\n<ZZ>\n");
+  WriteFileBytes(dir_ / "bad.mst", kHead + "<SC1><SV1>a<RF>b\n<SV2>c\n");
+  WriteFileBytes(dir_ / "check", kHead + "<SC1><SV1>a\n<ZZ>\n");
+  EXPECT_EQ(Run("check clean.mst"), 0);
+  EXPECT_EQ(out_, "clean.mst:3:12: warning: verse 1:3 skips 1:2\n0 errors, 1 warning\n");
+  EXPECT_EQ(err_, "");
+  EXPECT_EQ(Run("check bad.mst"), 1);
+  EXPECT_EQ(out_,
+            "bad.mst:3:12: error: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 4)\n"
+            "bad.mst:4:1: error: no end tag \"<ZZ>\"\n"
+            "2 errors, 0 warnings\n");
+  EXPECT_EQ(Run("check missing.mst"), 2);
+  EXPECT_EQ(err_, "Cannot open source file: missing.mst\n");
+  EXPECT_EQ(Run("check ./check"), 0);
+  EXPECT_EQ(out_, "0 errors, 0 warnings\n");
+  EXPECT_EQ(Run("check"), 2);
+  EXPECT_FALSE(FileExists(dir_ / "mstcnvt-cli.INI"));
+}
+
+TEST_F(CheckCli, MessagesOfAConversionBeginWithTheirPlace) {
+  WriteFileBytes(dir_ / "src.mst", kHead + "<SC1><SV1>a<SVx>b<RF>c\n<SV2>d<CM>\n");
+  ::mkdir((dir_ / "out").c_str(), 0755);
+  EXPECT_EQ(Run("src.mst out/x.txt /T"), 0);
+  EXPECT_EQ(err_,
+            "src.mst:3:12: Non-numeric verse: Genesis 1:x\n"
+            "src.mst:3:18: warning: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 4)\n"
+            "1 warning: run mstcnvt-cli check src.mst\n");
+  // An output file that cannot be made names the token being converted: the title's end.
+  EXPECT_EQ(Run("src.mst none/x.txt /T"), 1);
+  EXPECT_EQ(err_.substr(0, err_.find('\n') + 1),
+            "src.mst:2:27: Error! none/Genesis.txt: cannot create: No such file or directory\n");
+}
+
+}  // namespace
+}  // namespace mst::test
