@@ -89,6 +89,14 @@ TEST(StructureChecks, PostHeadersAreTheWritersOwn) {
                    {"a header line of its own", "Subject: Gen 1, N\r\nBcc: a@b\r\n\r\n",
                     "mail header line 2 is not one the writer writes: Bcc: a@b"},
                    {"no end of the header", "Subject: Gen 1, Name\r\n", "no empty line ends the mail header"},
+                   {"an 8-bit post's MIME lines, then the reset",
+                    "Subject: Gen 1, N\r\nMIME-Version: 1.0\r\nContent-Type: text/plain; charset=windows-1252\r\n"
+                    "Content-Transfer-Encoding: 8bit\r\nX-Reset: 1\r\n\r\nx\r\n",
+                    ""},
+                   {"MIME lines cut short", "Subject: Gen 1, N\r\nMIME-Version: 1.0\r\nX-Reset: 1\r\n\r\n",
+                    "mail header line 3 is not one the writer writes: X-Reset: 1"},
+                   {"a reset twice", "Subject: Gen 1, N\r\nX-Reset: 1\r\nX-Reset: 1\r\n\r\n",
+                    "mail header line 3 is not one the writer writes: X-Reset: 1"},
                });
 }
 

@@ -104,8 +104,9 @@ TEST(RunSafety, AnOutputFileThatIsTheSourceIsRefusedBeforeItIsWritten) {
       {"BibleWorks through a hard link", "src.mst",
        [](CliFolder& f) { ASSERT_EQ(::link((f / "src.mst").c_str(), (f / "out/bw.txt").c_str()), 0); },
        {"src.mst", "out/bw.txt", "/S"}, "Error! out/bw.txt: is the source file\n"},
+      // A book file is opened in the middle of the conversion: the message names the place.
       {"a book file", "out/Genesis.txt", [](CliFolder&) {}, {"out/Genesis.txt", "out/x.txt", "/T"},
-       "Error! out/Genesis.txt: is the source file\n"},
+       "out/Genesis.txt:5:23: Error! out/Genesis.txt: is the source file\n"},
       {"TeX's version.tex", "out/version.tex", [](CliFolder&) {}, {"out/version.tex", "out/x.tex", "/X"},
        "Error! out/version.tex: is the source file\n"},
       {"TeX's edition.tex", "out/edition.tex", [](CliFolder&) {}, {"out/edition.tex", "out/x.tex", "/X"},
@@ -183,8 +184,13 @@ TEST(RunSafety, ASealFromAnEarlierRunDoesNotOutliveAFailedRun) {
 // One long book whose file is open while the signal comes.
 std::string LongSource() {
   std::string text = "<H1>Run Test\n<H4>Draft notice.\n<H000>\n<BO>\n<SBGenesis><TT>Genesis<Tt>\n<SC1>\n";
-  const std::string verse = "<SV>In the beginning God created the heaven and the earth.<CM>\n";
-  while (text.size() < (40u << 20)) text += verse;
+  // Chapters of 200 verses, so that no verse or chapter number runs past its limit
+  // and the run has nothing to warn of.
+  const std::string verse = "<SV>In the beginning God created the heaven and the earth." + std::string(160, 'x') + "<CM>\n";
+  for (int chapter = 2; text.size() < (40u << 20); ++chapter) {
+    for (int v = 0; v < 200; ++v) text += verse;
+    text += "<SC" + std::to_string(chapter) + ">\n";
+  }
   return text;
 }
 
@@ -398,7 +404,7 @@ TEST(RunSafety, TheConsoleShowsNoControlBytesOfTheSource) {
   folder.Write("src.mst", "<H000>\n<SBGenesis><SC\x1b]0;owned\x07>x\n");
   CliResult run = folder.Run({"src.mst", "x.txt", "/T"});
   EXPECT_EQ(run.Status, 0);
-  EXPECT_EQ(run.Err, "Non-numeric chapter: Genesis \\x1B]0;owned\\x07\n");
+  EXPECT_EQ(run.Err, "src.mst:2:12: Non-numeric chapter: Genesis \\x1B]0;owned\\x07\n");
 
   // The progress line on a terminal, which shows the book name.
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);

@@ -131,6 +131,7 @@ std::string CheckHtmlPage(const std::string& text) {
 
 std::string CheckPostHeaders(const std::string& text) {
   std::size_t start = 0;
+  bool mime = false;
   for (int number = 1;; ++number) {
     const std::size_t end = text.find("\r\n", start);
     if (end == std::string::npos) return "no empty line ends the mail header";
@@ -144,7 +145,21 @@ std::string CheckPostHeaders(const std::string& text) {
         return std::string("control byte ") + shown + " in mail header line " + std::to_string(number);
       }
     }
-    if (number == 1 ? line.compare(0, 9, "Subject: ") != 0 : line != "X-Reset: 1") {
+    // Subject, then the MIME lines of an 8-bit post (all three or none), then X-Reset.
+    static const char* const kMimeLines[] = {"MIME-Version: 1.0", "Content-Type: text/plain; charset=windows-1252",
+                                             "Content-Transfer-Encoding: 8bit"};
+    bool expected;
+    if (number == 1) {
+      expected = line.compare(0, 9, "Subject: ") == 0;
+    } else if (number == 2) {
+      expected = line == kMimeLines[0] || line == "X-Reset: 1";
+      mime = line == kMimeLines[0];
+    } else if (mime && number <= 4) {
+      expected = line == kMimeLines[number - 2];
+    } else {
+      expected = number == (mime ? 5 : 2) && line == "X-Reset: 1";
+    }
+    if (!expected) {
       return "mail header line " + std::to_string(number) + " is not one the writer writes: " + line;
     }
     start = end + 2;

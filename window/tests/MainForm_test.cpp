@@ -387,7 +387,7 @@ class MainFormTest : public QObject {
     answers.Texts.clear();
     form->SourceEdit->setText("missing.mst");
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
-    QCOMPARE(answers.Texts, QStringList({"Cannot open source file: missing.mst"}));
+    QCOMPARE(answers.Texts, QStringList({"Cannot open source file: missing.mst: No such file or directory"}));
     QCOMPARE(places, QStringList({QString()}));
   }
 
