@@ -1,8 +1,9 @@
 # TeX output typesets with plain TeX and the example macros of tex/.
 set(MSTCNVT_TEX_TYPESET sh ${CMAKE_CURRENT_LIST_DIR}/tex_typeset.sh $<TARGET_FILE:mstcnvt-cli>
     ${CMAKE_SOURCE_DIR}/tex)
+# Jude's note is the first of its book: numbered 1, not on from Genesis.
 add_test(NAME TexTypesets.Fixture
-         COMMAND ${MSTCNVT_TEX_TYPESET} ${CMAKE_CURRENT_LIST_DIR}/../fixtures/tex/edition.mst)
+         COMMAND ${MSTCNVT_TEX_TYPESET} --expect "But Michael1" ${CMAKE_CURRENT_LIST_DIR}/../fixtures/tex/edition.mst)
 # Stray, crossed and unended groups, marks that try to input a file, a caret pair.
 add_test(NAME TexTypesets.CrossedGroupsAndHostileMarks
          COMMAND ${MSTCNVT_TEX_TYPESET} --expect "nothing else" --expect "crossed fonts in red and"

@@ -6,7 +6,8 @@
 # pages as a reader does: the PDF (dvipdfmx) turned to text with pdftotext -raw
 # (plain pdftotext puts a blank at every font change and would hide a lost one)
 # must name the edition (its <H1>) on the title page, hold no run of commas left
-# from left-out text, and hold every phrase given with --expect.
+# from left-out text, and hold every phrase given with --expect. Last, the title
+# page must typeset without edition.tex too.
 # Usage: tex_typeset.sh CLI TEXDIR [--expect PHRASE]... SOURCE... ; the phrases
 # apply to the source after them. Exits 77 (skipped) when a source is missing.
 set -u
@@ -53,7 +54,7 @@ while [ $# -gt 0 ]; do
   books=0
   for book in "$work/$name"/*.tex; do
     file=$(basename "$book")
-    [ "$file" = version.tex ] && continue
+    case $file in version.tex|edition.tex) continue ;; esac
     books=$((books + 1))
     grep -q "(\./$file" "$log.joined" || { echo "FAIL $name: TeX did not read $file"; status=1; }
   done
@@ -79,5 +80,12 @@ while [ $# -gt 0 ]; do
   done <"$work/$name.expect"
   lost=$(grep -c '^Missing character' "$log")
   echo "$name: $books book files typeset, $(grep -o '([0-9]* pages' "$log" | tr -d '('), $lost missing characters"
+  # Without edition.tex the title page still typesets, with the kit's own name.
+  rm "$work/$name/edition.tex"
+  if ! (cd "$work/$name" && TEXINPUTS="$texdir:" tex -interaction=nonstopmode -halt-on-error bible \
+        </dev/null >tex-plain.out 2>&1 && dvipdfmx -q bible.dvi >dvipdfmx.out 2>&1 &&
+        pdftotext -raw -l 1 bible.pdf title.txt && grep -q "The Holy Bible" title.txt); then
+    echo "FAIL $name: without edition.tex the title page does not typeset \"The Holy Bible\""; status=1
+  fi
 done
 exit $status
