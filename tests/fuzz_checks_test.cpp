@@ -97,6 +97,15 @@ TEST(StructureChecks, PostHeadersAreTheWritersOwn) {
                     "mail header line 3 is not one the writer writes: X-Reset: 1"},
                    {"a reset twice", "Subject: Gen 1, N\r\nX-Reset: 1\r\nX-Reset: 1\r\n\r\n",
                     "mail header line 3 is not one the writer writes: X-Reset: 1"},
+                   {"an encoded Subject folded over lines, then the MIME lines",
+                    "Subject: =?windows-1252?Q?Gen_1=8D?=\r\n =?windows-1252?Q?=8D_N?=\r\nMIME-Version: 1.0\r\n"
+                    "Content-Type: text/plain; charset=windows-1252\r\nContent-Transfer-Encoding: 8bit\r\n\r\nx\r\n",
+                    ""},
+                   {"a folded line that is no encoded word", "Subject: Gen 1, N\r\n Bcc: a@b\r\n\r\n",
+                    "mail header line 2 is not one the writer writes:  Bcc: a@b"},
+                   {"a folded line after the MIME lines",
+                    "Subject: =?windows-1252?Q?G=8D?=\r\nMIME-Version: 1.0\r\n =?windows-1252?Q?x?=\r\n\r\n",
+                    "mail header line 3 is not one the writer writes:  =?windows-1252?Q?x?="},
                });
 }
 

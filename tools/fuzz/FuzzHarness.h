@@ -38,13 +38,13 @@ constexpr std::size_t kControlBytes = 3;
 //   9 USFM: markers, paragraphs before verses, character markers closed and nested
 constexpr bool kStructureChecked[kFormatCount] = {
     false,  // 0 plain text: no check
-    false,  // 1 daily posts
-    false,  // 2 RTF
+    true,   // 1 daily posts
+    true,   // 2 RTF
     false,  // 3 tagged source: no check
-    false,  // 4 HTML
+    true,   // 4 HTML
     false,  // 5 Online Bible: no check
     false,  // 6 BibleWorks: no check
-    false,  // 7 TeX
+    true,   // 7 TeX
     true,   // 8 EPUB
     true,   // 9 USFM
 };

@@ -134,6 +134,7 @@ std::string CheckHtmlPage(const std::string& text) {
 std::string CheckPostHeaders(const std::string& text) {
   std::size_t start = 0;
   bool mime = false;
+  int field = 0;  // header fields begun so far; a folded Subject is one field
   for (int number = 1;; ++number) {
     const std::size_t end = text.find("\r\n", start);
     if (end == std::string::npos) return "no empty line ends the mail header";
@@ -147,19 +148,23 @@ std::string CheckPostHeaders(const std::string& text) {
         return std::string("control byte ") + shown + " in mail header line " + std::to_string(number);
       }
     }
-    // Subject, then the MIME lines of an 8-bit post (all three or none), then X-Reset.
+    // Subject (its encoded words may go on over lines that begin with a blank),
+    // then the MIME lines of an 8-bit post (all three or none), then X-Reset.
     static const char* const kMimeLines[] = {"MIME-Version: 1.0", "Content-Type: text/plain; charset=windows-1252",
                                              "Content-Transfer-Encoding: 8bit"};
+    const bool folded = line[0] == ' ';
     bool expected;
-    if (number == 1) {
+    if (folded) {
+      expected = field == 1 && line.compare(0, 11, " =?windows-") == 0;
+    } else if (++field == 1) {
       expected = line.compare(0, 9, "Subject: ") == 0;
-    } else if (number == 2) {
+    } else if (field == 2) {
       expected = line == kMimeLines[0] || line == "X-Reset: 1";
       mime = line == kMimeLines[0];
-    } else if (mime && number <= 4) {
-      expected = line == kMimeLines[number - 2];
+    } else if (mime && field <= 4) {
+      expected = line == kMimeLines[field - 2];
     } else {
-      expected = number == (mime ? 5 : 2) && line == "X-Reset: 1";
+      expected = field == (mime ? 5 : 2) && line == "X-Reset: 1";
     }
     if (!expected) {
       return "mail header line " + std::to_string(number) + " is not one the writer writes: " + line;
