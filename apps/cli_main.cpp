@@ -23,6 +23,8 @@ const char kUsage[] =
     "  /R RTF                              /M Marked Scripture Text\n"
     "  /H HTML                             /O Online Bible source\n"
     "  /S BibleWorks source                /X TeX\n"
+    "  /E EPUB e-book (the destination itself)\n"
+    "  /U USFM, one file per book\n"
     "  /A include the Apocrypha            /D include the draft notice\n"
     "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
     "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"

@@ -86,7 +86,6 @@ class SourceChecker {
   std::size_t droppedColumn_ = 0;
   int maxBook_ = -1;
   std::uint32_t bookLine_[256] = {};  // line of each book's mark; 0: not seen
-  unsigned book_ = 0;
   bool titleEnded_ = false;
   bool chapterInBook_ = false;
   int chapter_ = -1;  // last chapter number of the book; -1: none yet

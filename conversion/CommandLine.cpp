@@ -21,6 +21,8 @@ int FormatOfSwitch(char c) {
     case 'O': return 5;
     case 'S': return 6;
     case 'X': return 7;
+    case 'E': return 8;
+    case 'U': return 9;
     default: return -1;
   }
 }

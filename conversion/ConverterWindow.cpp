@@ -2,6 +2,7 @@
 
 #include "conversion/Check.h"
 #include "conversion/Conversion.h"
+#include "formats/Formats.h"
 #include "source/ReadMST.h"
 
 namespace mst {
@@ -12,7 +13,7 @@ ConverterWindow::~ConverterWindow() = default;
 
 int ClampFormatIndex(int index) {
   if (index < 0) return -1;
-  if (index > 7) return 7;
+  if (index >= kFormatCount) return kFormatCount - 1;
   return index;
 }
 

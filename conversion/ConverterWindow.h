@@ -38,7 +38,7 @@ class ConverterWindow : public MessageSink {
 
   virtual void SetSourceName(const std::string& text) = 0;
   virtual void SetDestName(const std::string& text) = 0;
-  // Below 0 selects nothing (-1); above 7 selects 7.
+  // Below 0 selects nothing (-1); above the last format selects the last.
   virtual void SetFormatIndex(int index) = 0;
   virtual void SetApocrypha(bool on) = 0;
   virtual void SetZRVDraft(bool on) = 0;

@@ -42,6 +42,8 @@ const PublishFormat kPublishFormats[] = {
     {5, "Online Bible", "olb", "NAME.txt", nullptr},
     {6, "BibleWorks", "bw", "NAME.txt", nullptr},
     {7, "TeX", "tex", "NAME.tex", "tex"},
+    {8, "EPUB", "epub", "NAME.epub", nullptr},
+    {9, "USFM", "usfm", "NAME.usfm", nullptr},
 };
 
 bool IsDirectory(const std::string& path) {

@@ -12,6 +12,8 @@ std::unique_ptr<FormatWriter> MakeFormatWriter(int index) {
     case 5: return MakeOnlineBibleWriter();
     case 6: return MakeBibleWorksWriter();
     case 7: return MakeTexWriter();
+    case 8: return MakeEpubWriter();
+    case 9: return MakeUsfmWriter();
     default: return nullptr;
   }
 }

@@ -6,9 +6,9 @@
 
 namespace mst {
 
-constexpr int kFormatCount = 8;
+constexpr int kFormatCount = 10;
 
-// The writer of a destination format index from 0 to 7.
+// The writer of a destination format index from 0 to kFormatCount - 1.
 std::unique_ptr<FormatWriter> MakeFormatWriter(int index);
 
 std::unique_ptr<FormatWriter> MakePlainTextWriter();      // 0
@@ -19,5 +19,7 @@ std::unique_ptr<FormatWriter> MakeHtmlWriter();           // 4
 std::unique_ptr<FormatWriter> MakeOnlineBibleWriter();    // 5
 std::unique_ptr<FormatWriter> MakeBibleWorksWriter();     // 6
 std::unique_ptr<FormatWriter> MakeTexWriter();            // 7
+std::unique_ptr<FormatWriter> MakeEpubWriter();           // 8
+std::unique_ptr<FormatWriter> MakeUsfmWriter();           // 9
 
 }  // namespace mst

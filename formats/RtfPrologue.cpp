@@ -495,8 +495,16 @@ void WriteListTables(PrologueLines& lines) {
   lines.Element("}");
 }
 
-void WriteSettings(PrologueLines& lines) {
-  lines.Element("{\\info{\\title Zarvel Reference Version }{\\vern71}}");
+// The document information names the edition: the source's translation name,
+// with "\\", "{" and "}" escaped.
+void WriteSettings(PrologueLines& lines, const std::string& documentTitle) {
+  std::string info = "{\\info{\\title ";
+  for (char c : documentTitle) {
+    if (c == '\\' || c == '{' || c == '}') info += '\\';
+    info += c;
+  }
+  info += "}{\\vern71}}";
+  lines.Element(info);
   lines.Element(
       "\\margl2448\\margr2448\\margt2448\\margb2448 \\widowctrl\\ftnbj\\aenddoc\\ftnrstpg\\makebackup"
       "\\ftnnalc\\hyphcaps0\\formshade\\viewkind1\\viewscale100\\pgbrdrhead\\pgbrdrfoot \\fet0");
@@ -511,8 +519,8 @@ void WriteSettings(PrologueLines& lines) {
   }
 }
 
-// Everything before the heading: the same for every book, so it is built once.
-std::string BuildPrologueTables() {
+// Everything before the heading: the same for every book of an edition.
+std::string BuildPrologueTables(const std::string& documentTitle) {
   std::string text;
   PrologueLines lines(text);
   lines.Element("{\\rtf1\\ansi\\ansicpg1252\\uc1 \\deff16\\deflang1033\\deflangfe1033");
@@ -520,16 +528,15 @@ std::string BuildPrologueTables() {
   WriteColourTable(lines);
   WriteStylesheet(lines);
   WriteListTables(lines);
-  WriteSettings(lines);
+  WriteSettings(lines, documentTitle);
   lines.FreshLine();
   return text;
 }
 
 }  // namespace
 
-void WriteRtfPrologue(TextFile& file, const std::string& title) {
-  static const std::string tables = BuildPrologueTables();
-  file.Write(tables);
+void WriteRtfPrologue(TextFile& file, const std::string& title, const std::string& documentTitle) {
+  file.Write(BuildPrologueTables(documentTitle));
   // The heading: its own two lines, the title escaped so it cannot break the groups.
   file.Write("\\pard\\plain \\s17\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel1\\adjustright "
              "\\b\\fs48\\kerning36 {\r\n");

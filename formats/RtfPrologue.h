@@ -9,8 +9,9 @@ namespace mst {
 // Writes the fixed beginning of an RTF book document to a freshly created file:
 // header, font, colour and style tables, list tables, document information,
 // page and section settings, and the centred heading with the book's title.
-// The document group stays open; the body and its closing follow. Ends with a
-// line end.
-void WriteRtfPrologue(TextFile& file, const std::string& title);
+// The document information's title is the edition's name (the source's
+// Header1). The document group stays open; the body and its closing follow.
+// Ends with a line end.
+void WriteRtfPrologue(TextFile& file, const std::string& title, const std::string& documentTitle);
 
 }  // namespace mst

@@ -2,6 +2,10 @@
 // source date. The macros themselves come from the typesetting project.
 #include "formats/Tex.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
 #include "conversion/DateText.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
@@ -21,7 +25,7 @@ void TexEscapeInto(std::string_view text, std::string& out) {
       case 0x92: out += '\''; break;
       case 0xB4: out += '\''; break;
       case 0x97: out += "---"; break;
-      case '\\': out += "\\backslash "; break;
+      case '\\': out += "\\backslash{}"; break;
       case '{': out += "\\{"; break;
       case '}': out += "\\}"; break;
       case '$': out += "\\$"; break;
@@ -29,7 +33,19 @@ void TexEscapeInto(std::string_view text, std::string& out) {
       case '#': out += "\\#"; break;
       case '_': out += "\\_"; break;
       case '%': out += "\\%"; break;
-      default: out += c; break;
+      // Under plain TeX's catcodes "^^5c" reads as a backslash: no caret
+      // reaches the file as itself.
+      case '^': out += "\\^{}"; break;
+      // Control characters end lines, are invalid or outer macros to TeX
+      // (a form feed is \par): they become blanks.
+      case '\t': out += c; break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
+          out += ' ';
+        } else {
+          out += c;
+        }
+        break;
     }
   }
 }
@@ -73,20 +89,35 @@ const char* const kTexPrologue[] = {
 // their footnotes give the verse alone.
 bool IsOneChapterBook(BookNumberT book) { return book == 31 || book == 87 || book == 88 || book == 89; }
 
+// What a book file has begun and not yet ended: fonts, notes, titles and right
+// justification. The writer keeps them on a stack so that every end it writes
+// ends something it began, in the order TeX needs.
+enum class TexGroup : std::uint8_t { Italic, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
+
 class TexWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to TeX"; }
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    const std::string folder = DestFolder(state.Self.DestName());
     auxFile_.RefuseToReplace(state.Reader.SourceFile.Identity());
-    auxFile_.Create(DestFolder(state.Self.DestName()) + "version.tex");
+    auxFile_.Create(folder + "version.tex");
     auxFile_.Write(FormatLongDate(state.Reader.SourceDate));
+    auxFile_.Close();
+    // The edition's name and code, for the title page of the typeset book.
+    auxFile_.Create(folder + "edition.tex");
+    auxFile_.Write("\\def\\TranslationName{");
+    auxFile_.Write(TexEscape(state.Reader.Header1));
+    auxFile_.WriteLine("}");
+    auxFile_.Write("\\def\\TranslationCode{");
+    auxFile_.Write(TexEscape(state.Reader.Header2));
+    auxFile_.WriteLine("}");
     auxFile_.Close();
     texOpen_ = false;
     keepWithNext_ = false;
     oneChapterBook_ = false;
-    state.InRightJustify = false;
+    open_.clear();
     outColumn_ = 0;
   }
 
@@ -109,10 +140,9 @@ class TexWriter : public FormatWriter {
         }
         break;
       case tkPunct:
-        // Punctuation is written even while words are skipped.
-        if (texOpen_ && state.Printing) {
-          TexEscapeInto(state.TokenText, escaped_);
-          Put(state, escaped_);
+        // Left-out text drops its punctuation with its words.
+        if (texOpen_ && state.Printing && !state.Skipping) {
+          PutEscaped(state, state.TokenText);
           EndPiece(state);
         }
         break;
@@ -134,6 +164,11 @@ class TexWriter : public FormatWriter {
     state.OutFile.Write(text);
     outColumn_ += static_cast<int>(text.size());
   }
+  // Source text (punctuation, marks) with TeX's special characters escaped.
+  void PutEscaped(ConversionState& state, std::string_view text) {
+    TexEscapeInto(text, escaped_);
+    Put(state, escaped_);
+  }
   // A piece that does not end a line goes to disk at once, so the book file
   // follows the conversion token by token.
   void EndPiece(ConversionState& state) { state.OutFile.Flush(); }
@@ -144,6 +179,76 @@ class TexWriter : public FormatWriter {
   void PutLine(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
     EndLine(state);
+  }
+
+  bool IsOpen(TexGroup kind) const { return std::find(open_.begin(), open_.end(), kind) != open_.end(); }
+
+  // Writes the beginning of a group and records it.
+  void Open(ConversionState& state, TexGroup kind) {
+    switch (kind) {
+      case TexGroup::Italic: Put(state, "\\it{}"); break;
+      case TexGroup::Red: Put(state, "\\JFont{}"); break;
+      case TexGroup::Underline: Put(state, "\\ULB{}"); break;
+      case TexGroup::Note: {
+        const TReadMST& reader = state.Reader;
+        state.OutFile.Write("{\\FTNT{");
+        if (!oneChapterBook_) {
+          TexEscapeInto(reader.ChapterStr, escaped_);
+          state.OutFile.Write(escaped_);
+          state.OutFile.Write(":");
+        }
+        TexEscapeInto(reader.VerseStr, escaped_);
+        state.OutFile.Write(escaped_);
+        state.OutFile.Write(" ");
+        EndLine(state);
+        break;
+      }
+      case TexGroup::PsalmBookTitle: Put(state, "\\PsalmBookTitle{"); break;
+      case TexGroup::PsalmTitle: Put(state, "\\PsalmTitle{"); break;
+      case TexGroup::Speaker: Put(state, "\\Speaker{"); break;
+      case TexGroup::RightJustify: PutLine(state, "\\QR{}"); break;
+    }
+    open_.push_back(kind);
+  }
+
+  // Ends the group on top. A font's end sets again the fonts still begun:
+  // red letters (else the normal font), underline, italics.
+  void CloseTop(ConversionState& state) {
+    const TexGroup kind = open_.back();
+    open_.pop_back();
+    switch (kind) {
+      case TexGroup::Italic:
+        Put(state, IsOpen(TexGroup::Red) ? "\\/\\JFont{}" : "\\/\\BFont{}");
+        if (IsOpen(TexGroup::Underline)) Put(state, "\\ULB{}");
+        break;
+      case TexGroup::Red:
+        Put(state, "\\BFont{}");
+        if (IsOpen(TexGroup::Underline)) Put(state, "\\ULB{}");
+        if (IsOpen(TexGroup::Italic)) Put(state, "\\it{}");
+        break;
+      case TexGroup::Underline:
+        Put(state, "\\ULE{}");
+        if (IsOpen(TexGroup::Red)) Put(state, "\\JFont{}");
+        if (IsOpen(TexGroup::Italic)) Put(state, "\\it{}");
+        break;
+      case TexGroup::Note: Put(state, "}}"); break;
+      case TexGroup::PsalmBookTitle:
+      case TexGroup::PsalmTitle:
+      case TexGroup::Speaker: PutLine(state, "}"); break;
+      case TexGroup::RightJustify: PutLine(state, "\\QL{}"); break;
+    }
+  }
+
+  // Ends the latest group of a kind: the groups begun after it are ended
+  // first and begun again after it. Nothing is written when none is open.
+  bool Close(ConversionState& state, TexGroup kind) {
+    const auto found = std::find(open_.rbegin(), open_.rend(), kind);
+    if (found == open_.rend()) return false;
+    const std::size_t above = static_cast<std::size_t>(found - open_.rbegin());
+    reopen_.assign(open_.end() - static_cast<std::ptrdiff_t>(above), open_.end());
+    for (std::size_t i = 0; i <= above; ++i) CloseTop(state);
+    for (TexGroup again : reopen_) Open(state, again);
+    return true;
   }
 
   void SyncMark(ConversionState& state) {
@@ -158,7 +263,7 @@ class TexWriter : public FormatWriter {
           Put(state, "\\VerseOne{}");
         } else {
           Put(state, "\\VS{");
-          Put(state, reader.VerseStr);
+          PutEscaped(state, reader.VerseStr);
           Put(state, "}");
         }
         EndPiece(state);
@@ -168,14 +273,14 @@ class TexWriter : public FormatWriter {
         if (!texOpen_) return;
         if (reader.BookNumber == 19) {
           Put(state, "\\PsalmChap{");
-          Put(state, reader.ChapterStr);
+          PutEscaped(state, reader.ChapterStr);
           Put(state, "}");
           EndPiece(state);
         } else if (oneChapterBook_) {
           PutLine(state, "\\OneChap{}");
         } else {
           Put(state, "\\Chap{");
-          Put(state, reader.ChapterStr);
+          PutEscaped(state, reader.ChapterStr);
           Put(state, "}");
           EndPiece(state);
         }
@@ -201,18 +306,22 @@ class TexWriter : public FormatWriter {
       state.Printing = true;
       StartTexBook(state);
     } else if (tag == "<TB>") {
-      Put(state, "\\PsalmBookTitle{");
+      Open(state, TexGroup::PsalmBookTitle);
       EndPiece(state);
       keepWithNext_ = true;
     } else if (tag == "<TH>") {
-      Put(state, "\\PsalmTitle{");
+      Open(state, TexGroup::PsalmTitle);
       EndPiece(state);
     } else if (tag == "<TS>") {
-      Put(state, "\\Speaker{");
+      Open(state, TexGroup::Speaker);
       EndPiece(state);
       keepWithNext_ = true;
-    } else if (tag == "<Tb>" || tag == "<Th>" || tag == "<Ts>") {
-      PutLine(state, "}");
+    } else if (tag == "<Tb>") {
+      Close(state, TexGroup::PsalmBookTitle);
+    } else if (tag == "<Th>") {
+      Close(state, TexGroup::PsalmTitle);
+    } else if (tag == "<Ts>") {
+      Close(state, TexGroup::Speaker);
     } else if (tag == "<TC>") {
       state.Skipping = true;
     } else if (tag == "<Tc>") {
@@ -239,24 +348,11 @@ class TexWriter : public FormatWriter {
       Put(state, "\\FTST{}");
       EndPiece(state);
     } else if (tag == "<RF>") {
-      if (texOpen_) {
-        const TReadMST& reader = state.Reader;
-        state.OutFile.Write("{\\FTNT{");
-        if (!oneChapterBook_) {
-          state.OutFile.Write(reader.ChapterStr);
-          state.OutFile.Write(":");
-        }
-        state.OutFile.Write(reader.VerseStr);
-        state.OutFile.Write(" ");
-        state.OutFile.Write("\r\n");
-      }
+      if (texOpen_) Open(state, TexGroup::Note);
       outColumn_ = 0;
       keepWithNext_ = true;
     } else if (tag == "<Rf>") {
-      if (texOpen_) {
-        Put(state, "}}");
-        EndPiece(state);
-      }
+      if (texOpen_ && Close(state, TexGroup::Note)) EndPiece(state);
     } else if (tag == "<RN>") {
       state.Skipping = true;
     } else if (tag == "<Rn>") {
@@ -267,21 +363,26 @@ class TexWriter : public FormatWriter {
   void FontTag(ConversionState& state) {
     if (!state.Printing || !texOpen_) return;
     const std::string_view tag = state.TokenText;
-    if (tag == "<FI>") {
-      Put(state, "\\it ");
-    } else if (tag == "<Fi>") {
-      Put(state, "\\/\\rm ");
-    } else if (tag == "<FR>") {
-      Put(state, "\\JFont{}");
-    } else if (tag == "<Fr>") {
-      Put(state, "\\BFont{}");
-    } else if (tag == "<FU>" && !state.InUnderline) {
-      Put(state, "\\ULB{}");
-      state.InUnderline = true;
-    } else if (tag == "<Fu>" && state.InUnderline) {
-      Put(state, "\\ULE ");
-      state.InUnderline = false;
+    // Italics, red letters and underline are each begun once: a second
+    // beginning while one is open writes nothing.
+    TexGroup kind;
+    bool opening;
+    if (tag == "<FI>" || tag == "<Fi>") {
+      kind = TexGroup::Italic;
+      opening = tag == "<FI>";
+    } else if (tag == "<FR>" || tag == "<Fr>") {
+      kind = TexGroup::Red;
+      opening = tag == "<FR>";
+    } else if (tag == "<FU>" || tag == "<Fu>") {
+      kind = TexGroup::Underline;
+      opening = tag == "<FU>";
     } else {
+      return;
+    }
+    if (opening) {
+      if (IsOpen(kind)) return;
+      Open(state, kind);
+    } else if (!Close(state, kind)) {
       return;
     }
     EndPiece(state);
@@ -289,12 +390,10 @@ class TexWriter : public FormatWriter {
 
   void JustifyTag(ConversionState& state) {
     const std::string_view tag = state.TokenText;
-    if (tag == "<JR>" && !state.InRightJustify) {
-      PutLine(state, "\\QR{}");
-      state.InRightJustify = true;
-    } else if ((tag == "<JL>" || tag == "<Jr>") && state.InRightJustify) {
-      PutLine(state, "\\QL{}");
-      state.InRightJustify = false;
+    if (tag == "<JR>" && !IsOpen(TexGroup::RightJustify)) {
+      Open(state, TexGroup::RightJustify);
+    } else if (tag == "<JL>" || tag == "<Jr>") {
+      Close(state, TexGroup::RightJustify);
     }
   }
 
@@ -312,24 +411,30 @@ class TexWriter : public FormatWriter {
     state.OutFile.WriteLine("}\\BFont");
     outColumn_ = 0;
     texOpen_ = true;
+    open_.clear();  // a book begins with nothing open
     state.InNote = false;
     state.NoteNumber = 1;
   }
 
+  // Ends what the book left open, so that the file typesets on its own, and
+  // closes it.
   void CloseTexFile(ConversionState& state) {
     if (!texOpen_) return;
+    while (!open_.empty()) CloseTop(state);
     state.OutFile.Write("\r\n");
     texOpen_ = false;
     state.OutFile.Close();
   }
 
-  std::string escaped_;  // reused buffer for escaped punctuation
+  std::string escaped_;  // reused buffer for escaped punctuation and marks
 
   bool texOpen_ = false;         // a book's file is open
   int outColumn_ = 0;            // bytes written on the file's current line
   bool keepWithNext_ = false;    // the next paragraph may not start a page
   bool oneChapterBook_ = false;  // the book's verses carry no chapter number
-  TextFile auxFile_;             // version.tex
+  std::vector<TexGroup> open_;   // what the book file has begun, innermost last
+  std::vector<TexGroup> reopen_;  // scratch: groups ended to end one below them
+  TextFile auxFile_;             // version.tex, edition.tex
 };
 
 }  // namespace

@@ -24,10 +24,17 @@ export MSTCNVT_SETTINGS="$PWD/mstcnvt-cli.INI"
 printf '[MSTCnvt]\r\nApocrypha=1\r\nZRVDraft=1\r\n' > "$MSTCNVT_SETTINGS"
 "$cli" quick
 
-# The two formats that the batch leaves out.
+# The formats that the batch leaves out.
 for edition in zrv qpt; do
   "$cli" "$edition.mst" "$edition/mst/$edition.mst" /M /A /D
   "$cli" "$edition.mst" "$edition/bw/$edition.txt" /S /A /D
+  "$cli" "$edition.mst" "$edition/$edition.epub" /E /A /D
+done
+
+# USFM, one file per book.
+for edition in zrv qpt; do
+  mkdir -p "$edition/usfm"
+  "$cli" "$edition.mst" "$edition/usfm/$edition.txt" /U /A /D
 done
 
 # The HTML pages expect the site kit beside them.

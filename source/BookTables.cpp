@@ -316,6 +316,101 @@ const std::string kBookCodes[kBookCodeCount] = {
     "REV",  // 90
 };
 
+const std::string kUsfmCodes[kUsfmCodeCount] = {
+    "FRT",  // 0
+    "GEN",  // 1
+    "EXO",  // 2
+    "LEV",  // 3
+    "NUM",  // 4
+    "DEU",  // 5
+    "JOS",  // 6
+    "JDG",  // 7
+    "RUT",  // 8
+    "1SA",  // 9
+    "2SA",  // 10
+    "1KI",  // 11
+    "2KI",  // 12
+    "1CH",  // 13
+    "2CH",  // 14
+    "EZR",  // 15
+    "NEH",  // 16
+    "EST",  // 17
+    "JOB",  // 18
+    "PSA",  // 19
+    "PRO",  // 20
+    "ECC",  // 21
+    "SNG",  // 22
+    "ISA",  // 23
+    "JER",  // 24
+    "LAM",  // 25
+    "EZK",  // 26
+    "DAN",  // 27
+    "HOS",  // 28
+    "JOL",  // 29
+    "AMO",  // 30
+    "OBA",  // 31
+    "JON",  // 32
+    "MIC",  // 33
+    "NAM",  // 34
+    "HAB",  // 35
+    "ZEP",  // 36
+    "HAG",  // 37
+    "ZEC",  // 38
+    "MAL",  // 39
+    "TOB",  // 40
+    "JDT",  // 41
+    "ESG",  // 42
+    "WIS",  // 43
+    "SIR",  // 44
+    "BAR",  // 45
+    "LJE",  // 46
+    "S3Y",  // 47
+    "SUS",  // 48
+    "BEL",  // 49
+    "1MA",  // 50
+    "2MA",  // 51
+    "1ES",  // 52
+    "MAN",  // 53
+    "PS2",  // 54
+    "3MA",  // 55
+    "2ES",  // 56
+    "4MA",  // 57
+    "DAG",  // 58
+    "",  // 59
+    "",  // 60
+    "",  // 61
+    "",  // 62
+    "",  // 63
+    "MAT",  // 64
+    "MRK",  // 65
+    "LUK",  // 66
+    "JHN",  // 67
+    "ACT",  // 68
+    "ROM",  // 69
+    "1CO",  // 70
+    "2CO",  // 71
+    "GAL",  // 72
+    "EPH",  // 73
+    "PHP",  // 74
+    "COL",  // 75
+    "1TH",  // 76
+    "2TH",  // 77
+    "1TI",  // 78
+    "2TI",  // 79
+    "TIT",  // 80
+    "PHM",  // 81
+    "HEB",  // 82
+    "JAS",  // 83
+    "1PE",  // 84
+    "2PE",  // 85
+    "1JN",  // 86
+    "2JN",  // 87
+    "3JN",  // 88
+    "JUD",  // 89
+    "REV",  // 90
+    "BAK",  // 91
+};
+
 }  // namespace
 
 BookNumberT BookLookup(const std::string& text) {
@@ -370,6 +465,13 @@ const std::string& BookCodeOf(unsigned number) {
     throw RangeError("book number " + std::to_string(number) + " has no book code");
   }
   return kBookCodes[number];
+}
+
+const std::string& UsfmCodeOf(unsigned number) {
+  if (number >= kUsfmCodeCount || kUsfmCodes[number].empty()) {
+    throw RangeError("book number " + std::to_string(number) + " has no USFM code");
+  }
+  return kUsfmCodes[number];
 }
 
 }  // namespace mst

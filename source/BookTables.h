@@ -19,6 +19,7 @@ extern const TBookNameRec BookNameTable[kBookLookupCount];
 
 constexpr int kShortNameCount = 92;  // book numbers 0 to 91
 constexpr int kBookCodeCount = 91;   // book numbers 0 to 90
+constexpr int kUsfmCodeCount = 92;   // book numbers 0 to 91, none for 59 to 63
 
 // Book number for the argument of a book mark: a number, a name or an abbreviation.
 BookNumberT BookLookup(const std::string& text);
@@ -31,5 +32,9 @@ const std::string& ShortNameOf(unsigned number);
 
 // Three-letter code (BibleWorks references). Throws RangeError above 90.
 const std::string& BookCodeOf(unsigned number);
+
+// USFM book code (USFM file names and \id lines). Throws RangeError for the
+// numbers without a book (59 to 63) and above 91.
+const std::string& UsfmCodeOf(unsigned number);
 
 }  // namespace mst

@@ -6,7 +6,8 @@ namespace mst {
 
 namespace {
 
-// A table cell: "|" escaped; text with tags in code style, so "<" shows as it is.
+// A table cell: "|" escaped; text with tags in code style, so "<" shows as it is
+// (a cell with code spans of its own has them where they belong).
 std::string Cell(const char* text, const char* none = "") {
   std::string cell = text != nullptr ? text : none;
   std::string out;
@@ -14,7 +15,7 @@ std::string Cell(const char* text, const char* none = "") {
     if (c == '|') out += '\\';
     out += c;
   }
-  if (out.find('<') != std::string::npos) out = "`" + out + "`";
+  if (out.find('<') != std::string::npos && out.find('`') == std::string::npos) out = "`" + out + "`";
   return out;
 }
 
@@ -82,7 +83,8 @@ std::string MarkupReference() {
       "## What each format makes of them\n"
       "\n"
       "Formats by their switch: plain text /T, daily posts /Q, RTF /R, tagged source /M, HTML /H,\n"
-      "Online Bible /O, BibleWorks /S, TeX /X. A dash: the format ignores the tag.\n"
+      "Online Bible /O, BibleWorks /S, TeX /X, EPUB /E, USFM /U (more in docs/mapping.md). A dash: the\n"
+      "format ignores the tag.\n"
       "\n"
       "| Tag |";
   for (const char* name : kFormatColumnNames) doc += std::string(" ") + name + " |";

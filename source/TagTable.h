@@ -33,10 +33,15 @@ enum class SpanScope {
 // Loose rule a warning (the markup allows readings), None is no rule.
 enum class PairRule { None, Loose, Strict };
 
-// Destination formats, in the order of their index; a writer added later gets
-// a column here and a cell in each row (rows that leave it out read "ignored").
-constexpr int kFormatColumns = 8;
+// Destination formats, in the order of their index (of the window's items); a
+// writer added later gets a column here and a cell in each row (rows that leave
+// it out read "ignored"). A cell with a code span (`...`) is already written for
+// the pages; others are put in one when they hold a tag.
+constexpr int kFormatColumns = 10;
 extern const char* const kFormatColumnNames[kFormatColumns];
+
+// The column of a format by its name in kFormatColumnNames, or -1.
+int FormatColumn(std::string_view name);
 
 struct TagInfo {
   const char* Tag;         // the tag, or its fixed start for TagMatch::Prefix

@@ -23,11 +23,12 @@
 #include "TestSupport.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
+#include "tools/fuzz/EpubCheck.h"
 
 namespace mst::test {
 namespace {
 
-const char kSwitches[] = "TQRMHOSX";  // format switch of each index
+const char kSwitches[] = "TQRMHOSXEU";  // format switch of each index
 constexpr uid_t kNobody = 65534;
 
 // The formats whose writers are built; the others are skipped.
@@ -37,6 +38,25 @@ std::vector<int> BuiltFormats() {
     if (MakeFormatWriter(index)) formats.push_back(index);
   }
   return formats;
+}
+
+// An e-book is compared by the documents inside it, not by its compressed
+// bytes; the date of the source file (which differs per run) is left out.
+std::string ComparableBytes(int format, const std::string& bytes) {
+  if (format != 8) return bytes;
+  TempDir dir;
+  WriteFileBytes(dir / "book.epub", bytes);
+  std::vector<epubcheck::EpubEntry> entries;
+  std::string problem;
+  if (!epubcheck::ReadEpubEntries(dir / "book.epub", entries, problem)) return problem;
+  std::string documents;
+  for (const epubcheck::EpubEntry& entry : entries) {
+    std::string text = entry.Bytes;
+    const std::size_t date = text.find("<meta property=\"dcterms:modified\">");
+    if (date != std::string::npos) text.erase(date, text.find("</meta>", date) - date);
+    documents += entry.Name + "\n" + text + "\n";
+  }
+  return documents;
 }
 
 struct CliRun {
@@ -355,7 +375,7 @@ TEST(BadInput, BadDataConvertsToTheEndInEveryFormat) {
       if (*row.Text != 0) {
         bool found = false;
         for (const auto& [name, bytes] : FilesIn(work / "out")) {
-          if (name != "seal.txt" && bytes.find(row.Text) != std::string::npos) found = true;
+          if (name != "seal.txt" && ComparableBytes(format, bytes).find(row.Text) != std::string::npos) found = true;
         }
         EXPECT_TRUE(found) << "no output file holds \"" << row.Text << "\"";
       }
@@ -513,14 +533,15 @@ TEST(BadInput, CancelAfterEachTokenFinishesEveryFileInEveryFormat) {
       for (const auto& file : cancelled.Files) names.push_back(file.first);
       for (const auto& file : reference.Files) referenceNames.push_back(file.first);
       ASSERT_EQ(names, referenceNames);
-      for (const auto& [name, bytes] : cancelled.Files) {
+      for (const auto& [name, file] : cancelled.Files) {
         if (name == "seal.txt") continue;
+        const std::string bytes = ComparableBytes(format, file);
+        const std::string expected = ComparableBytes(format, reference.Files.at(name));
         if (cut.AtLineEnd) {
-          ExpectSameText(reference.Files.at(name), bytes, name);
+          ExpectSameText(expected, bytes, name);
         } else {
-          EXPECT_EQ(WithoutWhiteSpace(bytes), WithoutWhiteSpace(reference.Files.at(name))) << name;
+          EXPECT_EQ(WithoutWhiteSpace(bytes), WithoutWhiteSpace(expected)) << name;
         }
-        const std::string& expected = reference.Files.at(name);
         if (!bytes.empty() && !expected.empty()) {
           EXPECT_EQ(bytes.back(), expected.back()) << name;
         }

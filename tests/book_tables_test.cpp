@@ -66,5 +66,27 @@ TEST(BookTables, FullShortNamesAndCodes) {
   EXPECT_THROW(ShortNameOf(92), RangeError);
 }
 
+// The USFM codes differ from the three-letter codes where USFM has its own
+// (Song, Ezekiel, Joel, Mark, John, James, the letters of John, the apocrypha).
+TEST(BookTables, UsfmCodes) {
+  const std::string all =
+      "FRT GEN EXO LEV NUM DEU JOS JDG RUT 1SA 2SA 1KI 2KI 1CH 2CH EZR NEH EST JOB PSA PRO ECC SNG "
+      "ISA JER LAM EZK DAN HOS JOL AMO OBA JON MIC NAM HAB ZEP HAG ZEC MAL TOB JDT ESG WIS SIR BAR "
+      "LJE S3Y SUS BEL 1MA 2MA 1ES MAN PS2 3MA 2ES 4MA DAG MAT MRK LUK JHN ACT ROM 1CO 2CO GAL EPH "
+      "PHP COL 1TH 2TH 1TI 2TI TIT PHM HEB JAS 1PE 2PE 1JN 2JN 3JN JUD REV BAK";
+  std::string joined;
+  for (unsigned number = 0; number <= 91; ++number) {
+    if (number >= 59 && number <= 63) {
+      EXPECT_THROW(UsfmCodeOf(number), RangeError) << number;
+      continue;
+    }
+    if (!joined.empty()) joined += ' ';
+    joined += UsfmCodeOf(number);
+  }
+  EXPECT_EQ(joined, all);
+  EXPECT_THROW(UsfmCodeOf(92), RangeError);
+  EXPECT_THROW(UsfmCodeOf(255), RangeError);
+}
+
 }  // namespace
 }  // namespace mst

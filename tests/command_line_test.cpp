@@ -36,6 +36,8 @@ TEST(CommandLine, ArgumentsAsTheWindowReadsThem) {
        {StartupAction::Converted, 1, false, false, {unrecognized + "/t"}}},
       {"bare slash is unrecognized", {"SRC", "DEST", "/", "/X"},
        {StartupAction::Converted, 7, false, false, {unrecognized + "/"}}},
+      {"/E: the e-book", {"SRC", "DEST", "/E", "/A"}, {StartupAction::Converted, 8, true, false, {}}},
+      {"/U is USFM", {"SRC", "DEST", "/U"}, {StartupAction::Converted, 9, false, false, {}}},
       {"third positional ignored", {"SRC", "DEST", "THIRD"}, {StartupAction::Converted, 1, false, false, {}}},
       {"switches without a destination: wait", {"SRC", "/T", "/Z"},
        {StartupAction::WaitForUser, 5, true, true, {unrecognized + "/Z"}}},

@@ -97,6 +97,58 @@ TEST(StructureChecks, PostHeadersAreTheWritersOwn) {
                     "mail header line 3 is not one the writer writes: X-Reset: 1"},
                    {"a reset twice", "Subject: Gen 1, N\r\nX-Reset: 1\r\nX-Reset: 1\r\n\r\n",
                     "mail header line 3 is not one the writer writes: X-Reset: 1"},
+                   {"an encoded Subject folded over lines, then the MIME lines",
+                    "Subject: =?windows-1252?Q?Gen_1=8D?=\r\n =?windows-1252?Q?=8D_N?=\r\nMIME-Version: 1.0\r\n"
+                    "Content-Type: text/plain; charset=windows-1252\r\nContent-Transfer-Encoding: 8bit\r\n\r\nx\r\n",
+                    ""},
+                   {"a folded line that is no encoded word", "Subject: Gen 1, N\r\n Bcc: a@b\r\n\r\n",
+                    "mail header line 2 is not one the writer writes:  Bcc: a@b"},
+                   {"a folded line after the MIME lines",
+                    "Subject: =?windows-1252?Q?G=8D?=\r\nMIME-Version: 1.0\r\n =?windows-1252?Q?x?=\r\n\r\n",
+                    "mail header line 3 is not one the writer writes:  =?windows-1252?Q?x?="},
+               });
+}
+
+TEST(StructureChecks, UsfmFollowsTheStrictParsersRules) {
+  const std::string head = "\\id GEN Sample\r\n\\usfm 3.0\r\n\\mt1 Genesis\r\n";
+  const auto check = [](const std::string& text) { return fuzz::CheckUsfmBook("GEN.usfm", text); };
+  ExpectChecks(check,
+               {
+                   {"a book", head + "\\ip Intro \\bd words\\bd*\r\n\\c 1\r\n\\d A \\add Psalm\\add*\r\n\\q1\r\n"
+                                     "\\v 1 \\wj a \\+add b\\+add*\\wj*\\f + \\fr 1:1 \\ft \\+em n\\+em* \\fp m\\f* c\r\n"
+                                     "\\v 2\r\n\\q2 d \\f + \\ft \\f*\r\n",
+                    ""},
+                   {"a note inside red letters", head + "\\c 1\r\n\\p\r\n\\v 1 \\wj a\\f + \\ft b\\f* c\\wj*\r\n", ""},
+                   {"another book's code", "\\id EXO\r\n", "the file does not begin with \"\\id GEN\""},
+                   {"a code that only begins the same", "\\id GENX\r\n", "the file does not begin with \"\\id GEN\""},
+                   {"a verse right after the chapter", head + "\\c 1\r\n\\v 1 a\r\n",
+                    "a verse without a paragraph marker before it at line 5"},
+                   {"a verse after a title", head + "\\c 1\r\n\\p\r\n\\v 1 a\r\n\\sp Bride\r\n\\v 2 b\r\n",
+                    "a verse without a paragraph marker before it at line 8"},
+                   {"a verse before any chapter", head + "\\p\r\n\\v 1 a\r\n", "a verse before the first chapter at line 5"},
+                   {"a character marker open at a verse", head + "\\c 1\r\n\\p \\add a \\v 1 b\\add*\r\n",
+                    "\\add open at a verse at line 5"},
+                   {"a character marker open at the line's end", head + "\\c 1\r\n\\p\r\n\\v 1 \\wj a\r\n",
+                    "\\wj open at the line's end at line 6"},
+                   {"nested without +", head + "\\c 1\r\n\\p\r\n\\v 1 \\wj a \\add b\\add*\\wj*\r\n",
+                    "marker \"\\add\" without \"+\" inside another one or a note at line 6"},
+                   {"+ outside", head + "\\c 1\r\n\\p\r\n\\v 1 \\+add b\\+add*\r\n",
+                    "marker \"\\+add\" takes \"+\" outside another one or a note at line 6"},
+                   {"in a note without +", head + "\\c 1\r\n\\p\r\n\\v 1 a\\f + \\ft \\add b\\add*\\f*\r\n",
+                    "marker \"\\add\" without \"+\" inside another one or a note at line 6"},
+                   {"crossed ends", head + "\\c 1\r\n\\p\r\n\\v 1 \\wj a \\+add b\\wj*\\+add*\r\n",
+                    "end marker \"\\wj*\" closes \\add at line 6"},
+                   {"a note not closed", head + "\\c 1\r\n\\p\r\n\\v 1 a\\f + \\ft b\r\n",
+                    "a note not closed on its line at line 6"},
+                   {"a marker the writer does not write", head + "\\c 1\r\n\\p\r\n\\v 1 a\\xyz b\r\n",
+                    "unknown marker \"\\xyz\" at line 6"},
+                   {"a bar from the text", head + "\\c 1\r\n\\p\r\n\\v 1 a|b\r\n", "\"|\" in the text at line 6"},
+                   {"a chapter that is not a number", head + "\\c x\r\n", "a chapter that is not a number at line 4"},
+                   {"a verse that is not a number", head + "\\c 1\r\n\\p\r\n\\v 1x a\r\n",
+                    "a verse that is not a number at line 6"},
+                   {"code page 1252 bytes as they are", head + "\\c 1\r\n\\p\r\n\\v 1 \x93q\x94\r\n", "not UTF-8 at line 6"},
+                   {"a control byte", head + "\\c 1\r\n\\p\r\n\\v 1 a\x01\r\n", "control byte at line 6"},
+                   {"a bare line end", head + "\\c 1\n\\p\r\n", "control byte at line 4"},
                });
 }
 
@@ -109,18 +161,22 @@ TEST(StructureChecks, AFolderCheckNamesTheFirstFaultyFileOfTheFormat) {
   WriteFileBytes(dir / "Genesis.rtf", "{\\rtf1 a}}");
   EXPECT_EQ(fuzz::CheckOutputStructure(1, dir.Path()), "n001.txt: control byte 0x0D in mail header line 1");
   EXPECT_EQ(fuzz::CheckOutputStructure(2, dir.Path()), "Genesis.rtf: text after the root group's end at line 1");
+  WriteFileBytes(dir / "EXO.usfm", "\\id EXO\r\n\\c 1\r\n\\v 1 a\r\n");
+  EXPECT_EQ(fuzz::CheckOutputStructure(9, dir.Path()), "EXO.usfm: a verse without a paragraph marker before it at line 3");
   EXPECT_EQ(fuzz::CheckOutputStructure(0, dir.Path()), "") << "plain text has no check";
+  // An e-book is the destination itself, whatever its name: every file but the seal is one.
+  EXPECT_EQ(fuzz::CheckOutputStructure(8, dir.Path()), dir / "001.txt" + ": not a zip file");
 }
 
 // What the writers make of the sample editions passes every check.
 TEST(StructureChecks, TheSampleEditionsPass) {
   for (const char* edition : {"zrv.mst", "qpt.mst"}) {
     const std::string source = ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/" + edition);
-    for (int format : {1, 2, 4, 7}) {
+    for (int format : {1, 2, 4, 7, 8, 9}) {
       SCOPED_TRACE(std::string(edition) + ", format " + std::to_string(format));
       const ConversionRun run = Convert(source, format, {.Apocrypha = true});
       ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
-      ASSERT_GT(run.Files.size(), 2u);
+      ASSERT_GE(run.Files.size(), format == 8 ? 2u : 3u);  // the e-book is one file beside the seal
       TempDir dir;
       for (const auto& [name, bytes] : run.Files) WriteFileBytes(dir / name, bytes);
       EXPECT_EQ(fuzz::CheckOutputStructure(format, dir.Path()), "");

@@ -13,6 +13,7 @@
 
 #include "TestSupport.h"
 #include "conversion/CommandLine.h"
+#include "formats/Formats.h"
 #include "conversion/Conversion.h"
 #include "conversion/Publish.h"
 #include "formats/Formats.h"
@@ -47,7 +48,7 @@ std::vector<TableRow> ParseTable(const std::string& table) {
 }
 
 // The table's folders, one per format, in index order.
-const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex"};
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm"};
 
 class PublishFixture : public ::testing::Test {
  protected:
@@ -90,7 +91,9 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   EXPECT_EQ(out_.rfind("Format         Folder   Files        Bytes  Outcome\n", 0), 0u) << out_;
   const std::vector<TableRow> rows = ParseTable(out_);
   // Every format the program writes has its row: a new format needs one.
-  ASSERT_EQ(kFolders.size(), static_cast<std::size_t>(kFormatCount));
+  std::size_t written = 0;
+  for (int index = 0; index < kFormatCount; ++index) written += MakeFormatWriter(index) != nullptr;
+  ASSERT_EQ(kFolders.size(), written);
   ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].Folder, kFolders[i]);
@@ -102,7 +105,7 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
 
   // A file of each format; the Apocrypha (/A) gives the Prayer of Manasses.
   for (const char* file : {"txt/Genesis.txt", "txt/Man.txt", "queue/001.txt", "rtf/Genesis.rtf", "mst/zrv.mst",
-                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex"}) {
+                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "epub/zrv.epub", "usfm/GEN.usfm"}) {
     EXPECT_TRUE(FileExists(dir_ / "out/zrv/" + file)) << file;
   }
   // The draft notice (/D) closes the books.
@@ -144,14 +147,14 @@ TEST_F(PublishFixture, SecondPublishReplacesWhatTheFirstWrote) {
 }
 
 TEST_F(PublishFixture, FormatThatFailsLeavesTheOthers) {
-  // Book 60 has no Online Bible file name; every other format takes it.
+  // Book 60 has neither an Online Bible file name nor a USFM code; every other format takes it.
   WriteFileBytes(dir_ / "odd.mst", "<H4>Draft.<H000>\n<BO><SB60><TT>None<Tt><SC1><SV1>a<CM>\n");
   EXPECT_EQ(Run("publish odd.mst pub"), 1);
   EXPECT_NE(err_.find("Error! book number 60 has no Online Bible file name\n"), std::string::npos) << err_;
   const std::vector<TableRow> rows = ParseTable(out_);
   ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (const TableRow& row : rows) {
-    if (row.Folder == "olb") {
+    if (row.Folder == "olb" || row.Folder == "usfm") {
       EXPECT_EQ(row.Outcome, "failed");
     } else {
       EXPECT_EQ(row.Outcome, "done") << row.Name;

@@ -13,6 +13,10 @@
 namespace mst::test {
 namespace {
 
+// The edition's name as the reader holds it (its header line's end is a blank):
+// the title of the document information.
+const std::string kEdition = "Zarvel Reference Version ";
+
 const char kHeadingLine[] =
     R"(\pard\plain \s17\qc\sb100\sa100\keepn\nowidctlpar\widctlpar\outlinelevel1\adjustright \b\fs48\kerning36 {)";
 const char kAfterTitle[] = R"(\par }\pard \plain \qj\sb240\nowidctlpar\widctlpar\adjustright)";
@@ -54,7 +58,7 @@ std::string Between(const std::string& text, const std::string& from, const std:
 }
 
 TEST(RtfPrologue, FixedPiecesInTheirOrder) {
-  const std::string flat = Flat(RtfPrologueFor("Genesis"));
+  const std::string flat = Flat(RtfPrologueFor("Genesis", kEdition));
   const std::vector<std::string> pieces = {
       R"({\rtf1\ansi\ansicpg1252\uc1 \deff16\deflang1033\deflangfe1033{\fonttbl{\f0\froman)",
       R"({\f16\froman\fcharset0\fprq2{\*\panose 00000000000000000000}Palatino{\*\falt Book Antiqua};})",
@@ -104,7 +108,7 @@ TEST(RtfPrologue, FixedPiecesInTheirOrder) {
 }
 
 TEST(RtfPrologue, FirstTwentyFontsExactly) {
-  const std::string flat = Flat(RtfPrologueFor("Genesis"));
+  const std::string flat = Flat(RtfPrologueFor("Genesis", kEdition));
   struct Font {
     const char* family;
     int charset, pitch;
@@ -192,7 +196,7 @@ bool ReadFontEntry(const std::string& table, std::size_t& pos, FontEntry& entry)
 }
 
 TEST(RtfPrologue, FontNumberingAndRegionalVariants) {
-  const std::string table = Between(Flat(RtfPrologueFor("Genesis")), "{\\fonttbl", "}{\\colortbl");
+  const std::string table = Between(Flat(RtfPrologueFor("Genesis", kEdition)), "{\\fonttbl", "}{\\colortbl");
   std::vector<FontEntry> entries;
   std::size_t pos = 9;
   while (pos < table.size()) {
@@ -235,7 +239,7 @@ TEST(RtfPrologue, FontNumberingAndRegionalVariants) {
 }
 
 TEST(RtfPrologue, StylesheetLineEndsWhereTheEntriesShowThem) {
-  const std::vector<std::string> lines = TableLines(RtfPrologueFor("Genesis"));
+  const std::vector<std::string> lines = TableLines(RtfPrologueFor("Genesis", kEdition));
   std::size_t first = 0;
   while (first < lines.size() && lines[first].rfind("{\\stylesheet", 0) != 0) ++first;
   ASSERT_LT(first, lines.size()) << "the stylesheet starts a line";
@@ -262,7 +266,7 @@ TEST(RtfPrologue, StylesheetLineEndsWhereTheEntriesShowThem) {
   const std::string& last = lines[first + starts.size() - 1];
   EXPECT_EQ(last.substr(last.size() - 19), "Psalm 119 letter;}}");
   // The entries that the body uses, whole.
-  const std::string flat = Flat(RtfPrologueFor("Genesis"));
+  const std::string flat = Flat(RtfPrologueFor("Genesis", kEdition));
   for (const char* style : {
            R"({\s17\qc\sb100\sa100\keepn\nowidctlpar\widctlpar\outlinelevel1\adjustright \b\fs48\kerning36 \sbasedon0 \snext0 H1;})",
            R"({\s18\qc\sb100\sa100\keepn\nowidctlpar\widctlpar\outlinelevel2\adjustright \b\fs36 \sbasedon0 \snext0H2;})",
@@ -289,7 +293,7 @@ bool EndsWithControlWord(const std::string& line) {
 }
 
 TEST(RtfPrologue, LinesAreShortAndBreakOnlyBetweenElements) {
-  const std::vector<std::string> lines = TableLines(RtfPrologueFor("Genesis"));
+  const std::vector<std::string> lines = TableLines(RtfPrologueFor("Genesis", kEdition));
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     EXPECT_LE(line.size(), 254u) << "line " << i + 1;
@@ -319,7 +323,7 @@ TEST(RtfPrologue, TitleParagraphIsTwoLines) {
       {"braces and backslash escaped", "A{B}\\C", "A\\{B\\}\\\\C"},
   };
   for (const Case& c : cases) {
-    const std::string prologue = RtfPrologueFor(c.title);
+    const std::string prologue = RtfPrologueFor(c.title, kEdition);
     const std::string tail = std::string(kHeadingLine) + "\r\n" + c.written + kAfterTitle + "\r\n";
     ASSERT_GE(prologue.size(), tail.size()) << c.name;
     EXPECT_EQ(prologue.substr(prologue.size() - tail.size()), tail) << c.name;
@@ -328,13 +332,31 @@ TEST(RtfPrologue, TitleParagraphIsTwoLines) {
 }
 
 TEST(RtfPrologue, SameTablesForEveryBookGoldenFile) {
-  const std::string prologue = RtfPrologueFor("Genesis");
+  const std::string prologue = RtfPrologueFor("Genesis", kEdition);
   ExpectSameText(ReadFileBytes(std::string(MST_FIXTURES_DIR) + "/rtf/prologue-Genesis.rtf"), prologue,
                  "prologue for Genesis");
-  // Only the heading differs between books; the information title is the same.
-  const std::string other = RtfPrologueFor("Exodus");
+  // Only the heading differs between books of one edition; the information title is the same.
+  const std::string other = RtfPrologueFor("Exodus", kEdition);
   EXPECT_EQ(TableLines(prologue), TableLines(other));
   EXPECT_EQ(Flat(other).find("Exodus"), std::string::npos);
+}
+
+TEST(RtfPrologue, InformationTitleIsTheEditionsName) {
+  struct Case {
+    const char* name;
+    std::string edition;
+    std::string info;
+  };
+  const Case cases[] = {
+      {"as the reader holds it", "King James Version ", R"({\info{\title King James Version }{\vern71}})"},
+      {"escaped", "A {B} \\ C", R"({\info{\title A \{B\} \\ C}{\vern71}})"},
+      {"empty", "", R"({\info{\title }{\vern71}})"},
+  };
+  for (const Case& c : cases) {
+    const std::string flat = Flat(RtfPrologueFor("Genesis", c.edition));
+    EXPECT_NE(flat.find(c.info), std::string::npos) << c.name;
+    EXPECT_EQ(flat.find("Zarvel"), std::string::npos) << c.name;
+  }
 }
 
 }  // namespace

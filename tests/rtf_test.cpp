@@ -11,7 +11,7 @@ namespace {
 
 // Pieces of the body as the book documents hold them.
 const std::string kDropCapital =
-    R"(\pard \qj\fi432\sb240\sl-489\slmult0\keepn\nowidctlpar\widctlpar\pvpara\dxfrtext144\dfrmtxtx144)"
+    R"(\pard \qj\fi432\sb240\sl-489\slmult0\keepn\nowidctlpar\widctlpar\pvpara\phcol\dxfrtext144\dfrmtxtx144)"
     R"(\dfrmtxty0\dropcapli2\dropcapt1\adjustright \fs20\cgrid {\fs54\dn4 )";
 const std::string kAfterDropCapital = R"(\par }\pard \qj\sb240\nowidctlpar\widctlpar\adjustright )";
 const std::string kPsalmHeading =
@@ -88,16 +88,20 @@ TEST(RtfBody, ParagraphsGroupsAndSkippedWords) {
           {"red, underline and justification open once", Genesis("<FR>a<FR>b<Fr><Fr><FU>c<FU><Fu><Fu><JR>d<JR><Jr><JL>"),
            "Genesis.rtf", "Genesis",
            "{\\cf6 ab}{\\ul c}{\\qr " + kEnd + "d}" + kEnd + " " + kClosing},
-          {"italics are not paired", Genesis("<FI>a<FI>b<Fi><Fi><FB>c<Fb>"), "Genesis.rtf", "Genesis",
-           "{\\i a{\\i b}}c " + kClosing},
+          {"italics and bold nest", Genesis("<FI>a<FI>b<Fi><Fi><FB>c<FB>d<Fb><Fb>"), "Genesis.rtf", "Genesis",
+           "{\\i a{\\i b}}{\\b c{\\b d}} " + kClosing},
           {"title blocks", Genesis("<TB>Book One<Tb><TH>Of David<Th><TS>He<Ts>"), "Genesis.rtf", "Genesis",
            "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid " + kEnd +
-               "Book One}" + kEnd +
+               "Book One\\par }" + kEnd + kProse.substr(5) + kEnd +
                "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid " + kEnd +
-               "Of David}" + kEnd + "{\\i " + kEnd + "He}" + kEnd + " " + kClosing},
-          {"words dropped but punctuation, paragraphs and notes kept in <TC> and <RN>",
-           Genesis("<TC>Gone, words.<CM>x<RF>y<Rf><Tc> kept<RN>a-b; c<Rn>\x97"), "Genesis.rtf", "Genesis",
-           ",." + kProse + kEnd + kFootnote + ": " + kEnd + "}}}" + kEnd + " kept;\\emdash  " + kClosing},
+               "Of David\\par }" + kEnd + kProse.substr(5) + kEnd + "{\\i " + kEnd + "He}" + kEnd + " " + kClosing},
+          {"a title in poetry is followed by a poetry paragraph's start", Genesis("<PP><TH>Of David<Th>"),
+           "Genesis.rtf", "Genesis",
+           "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid " + kEnd +
+               "Of David\\par }" + kEnd + kPoetry1.substr(5) + kEnd + " " + kClosing},
+          {"words and punctuation dropped but paragraphs and notes kept in <TC> and <RN>",
+           Genesis("<TC>Gone, words.<CM>x<RF>y<Rf><Tc> kept<RN>a-b; c\x94<Rn>\x97"), "Genesis.rtf", "Genesis",
+           kProse + kEnd + kFootnote + ": " + kEnd + "}}}" + kEnd + " kept\\emdash  " + kClosing},
       },
       false);
 }
@@ -224,6 +228,85 @@ TEST(RtfBody, StatusTextAndFailingWrite) {
   EXPECT_EQ(run.Outcome, ConversionOutcome::Failed);
   ASSERT_FALSE(run.Messages.empty());
   EXPECT_EQ(run.Messages.back().rfind("Error!", 0), 0u) << run.Messages.back();
+}
+
+// The document's groups: how many times the depth came back to 0 (one root
+// group: 1), whether it went below 0, and whether anything but a line end
+// follows the root group's end.
+struct RootGroups {
+  int Roots = 0;
+  bool Negative = false;
+  bool TextAfter = false;
+};
+RootGroups CountRootGroups(const std::string& rtf) {
+  RootGroups r;
+  int depth = 0;
+  for (std::size_t i = 0; i < rtf.size(); ++i) {
+    const char c = rtf[i];
+    if (depth == 0 && r.Roots > 0 && c != '\r' && c != '\n') r.TextAfter = true;
+    if (c == '\\') {
+      ++i;
+    } else if (c == '{') {
+      ++depth;
+    } else if (c == '}') {
+      if (--depth == 0) ++r.Roots;
+      if (depth < 0) r.Negative = true;
+    }
+  }
+  return r;
+}
+
+// Fonts, notes, titles and right justification on one stack: an end with
+// nothing of its kind open writes nothing, an end below the top closes and
+// opens again what lies above it, and the document closes what is open.
+TEST(RtfBody, GroupsCloseInTheOrderTheyOpened) {
+  const std::string title = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid " + kEnd;
+  const std::string titleEnd = "\\par }" + kEnd + kProse.substr(5) + kEnd;
+  ExpectBooks(
+      {
+          {"stray ends write nothing", Genesis("a<Fi><Fr><Fu><Fb><Rf><Tb><Th><Ts><Jr><JL>b"), "Genesis.rtf",
+           "Genesis", "ab " + kClosing},
+          {"crossed italics and red letters", Genesis("<FI>a<FR>b<Fi>c<Fr>"), "Genesis.rtf", "Genesis",
+           "{\\i a{\\cf6 b}}{\\cf6 c} " + kClosing},
+          {"bold is a group", Genesis("<FB>a<FI>b<Fb>c<Fi>"), "Genesis.rtf", "Genesis",
+           "{\\b a{\\i b}}{\\i c} " + kClosing},
+          {"a psalm title ended inside a note", Genesis("<SV2><TH>t<RF>n<Th>m<Rf>"), "Genesis.rtf", "Genesis",
+           "{\\super" + kEnd + "2}" + title + "t" + kFootnote + ":2 " + kEnd + "n}}}" + kEnd + titleEnd + kFootnote +
+               ":2 " + kEnd + "m}}}" + kEnd + " " + kClosing},
+          {"a verse inside italics inside red letters", Genesis("<FR>a<FI>b<SV2>c<Fi><Fr>"), "Genesis.rtf",
+           "Genesis", "{\\cf6 a{\\i b}}{\\super" + kEnd + "2}{\\cf6 {\\i c}} " + kClosing},
+          {"a paragraph mark in a note inside red letters leaves red alone", Genesis("<FR>a<RF>n<CM>m<Rf>b<Fr>"),
+           "Genesis.rtf", "Genesis",
+           "{\\cf6 a" + kFootnote + ": " + kEnd + "n" + kProse + kEnd + "m}}}" + kEnd + "b} " + kClosing},
+          {"what is open at the end is closed", Genesis("<JR>a<FR>b<RF>n<FI>i"), "Genesis.rtf", "Genesis",
+           "{\\qr " + kEnd + "a{\\cf6 b" + kFootnote + ": " + kEnd + "n{\\i i }}}}" + kEnd + "}}" + kEnd + kClosing},
+      },
+      false);
+}
+
+TEST(RtfBody, EveryFileHasOneRootGroup) {
+  const std::string source =
+      "<H000>\n<BO><SBGenesis><TT>G<Tt><Fi><Rf><Tb>a<FR>b<JR>c<SV2>d<FI>e<Fr>f<TH>g<CM>h<RF>i<Th>j"
+      "<SBExodus><TT>E<Tt><SV2>k<Fr><Fi><Jr><Rf>l<CM>m\n";
+  ConversionRun run = Convert(source, 2, {.DestName = "zrv.rtf"});
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  for (const char* name : {"Genesis.rtf", "Exodus.rtf"}) {
+    const RootGroups groups = CountRootGroups(run.Files[name]);
+    EXPECT_EQ(groups.Roots, 1) << name;
+    EXPECT_FALSE(groups.Negative) << name;
+    EXPECT_FALSE(groups.TextAfter) << name;
+  }
+  // Red letters, right justification and the note end with Genesis: Exodus starts with nothing open.
+  const std::string exodus = run.Files["Exodus.rtf"];
+  ExpectSameText(RtfPrologueFor("E") + "{\\super" + kEnd + "2}kl" + kProse + kEnd + "m " + kClosing, exodus,
+                 "Exodus.rtf");
+}
+
+TEST(RtfBody, InformationTitleIsTheSourcesHeader1) {
+  ConversionRun run = Convert("<H1>King {James}\n<H000>\n<BO><SBGenesis><TT>G<Tt>a", 2, {.DestName = "zrv.rtf"});
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  ExpectSameText(RtfPrologueFor("G", "King {James} ") + "a " + kClosing, run.Files["Genesis.rtf"], "Genesis.rtf");
+  EXPECT_NE(run.Files["Genesis.rtf"].find("{\\info{\\title King \\{James\\} }{\\vern71}}"), std::string::npos);
 }
 
 // Golden files: a small edition of three books, byte for byte.

@@ -117,6 +117,8 @@ TEST(RunSafety, AnOutputFileThatIsTheSourceIsRefusedBeforeItIsWritten) {
        "out/Genesis.txt:5:23: Error! out/Genesis.txt: is the source file\n"},
       {"TeX's version.tex", "out/version.tex", [](CliFolder&) {}, {"out/version.tex", "out/x.tex", "/X"},
        "Error! out/version.tex: is the source file\n"},
+      {"TeX's edition.tex", "out/edition.tex", [](CliFolder&) {}, {"out/edition.tex", "out/x.tex", "/X"},
+       "Error! out/edition.tex: is the source file\n"},
       {"seal.txt", "out/seal.txt", [](CliFolder&) {}, {"out/seal.txt", "out/x.mst", "/M"},
        "Error! out/seal.txt: is the source file\n"},
   };

@@ -40,7 +40,9 @@ TEST(Settings, ValuesReadAsWindowsWritesThem) {
        "zrv.mst", "zrv\\zrv.txt", 1, false, true},
       {"keys of another section are not ours", "[Other]\nFormat=3\n[MSTCnvt]\n; Format=6\nDest=d\n",
        "zrv.mst", "d", 1, false, true},
-      {"format clamped like the radio group", "[MSTCnvt]\nFormat=12\n", "zrv.mst", "zrv\\zrv.txt", 7, false, true},
+      {"the e-book format", "[MSTCnvt]\nFormat=8\n", "zrv.mst", "zrv\\zrv.txt", 8, false, true},
+      {"format clamped like the radio group", "[MSTCnvt]\nFormat=12\n", "zrv.mst", "zrv\\zrv.txt", 9, false, true},
+      {"the last format, USFM", "[MSTCnvt]\nFormat=9\n", "zrv.mst", "zrv\\zrv.txt", 9, false, true},
       {"negative format selects nothing", "[MSTCnvt]\nFormat=-3\n", "zrv.mst", "zrv\\zrv.txt", -1, false, true},
       {"text read up to 2047 characters", "[MSTCnvt]\nMSTFile=" + longValue + "\n", longValue.substr(0, 2047),
        "zrv\\zrv.txt", 1, false, true},
@@ -56,6 +58,17 @@ TEST(Settings, ValuesReadAsWindowsWritesThem) {
     EXPECT_EQ(window.Apocrypha(), c.apocrypha) << c.name;
     EXPECT_EQ(window.ZRVDraft(), c.draft) << c.name;
   }
+}
+
+TEST(Settings, UsfmIsStoredAsNine) {
+  TempDir dir;
+  MemoryWindow window;
+  window.SetFormatIndex(9);
+  SaveSettings(dir / "p.INI", window);
+  EXPECT_NE(ReadFileBytes(dir / "p.INI").find("Format=9\r\n"), std::string::npos);
+  MemoryWindow reloaded;
+  LoadSettings(dir / "p.INI", reloaded);
+  EXPECT_EQ(reloaded.FormatIndex(), 9);
 }
 
 TEST(Settings, SavingKeepsEverythingElseInTheFile) {

@@ -49,12 +49,15 @@ TEST(TexEscape, TranslatesQuotesDashesAndSpecialCharacters) {
       {"right single quote", "\x92", "'"},
       {"acute accent", "\xB4", "'"},
       {"em dash", "\x97", "---"},
-      {"backslash keeps its trailing blank", "\\", "\\backslash "},
+      {"backslash ends with an empty group, not a blank TeX would skip", "\\", "\\backslash{}"},
       {"braces", "{}", "\\{\\}"},
       {"dollar ampersand hash", "$&#", "\\$\\&\\#"},
       {"underscore percent", "_%", "\\_\\%"},
-      {"tilde, caret and other code page 1252 pass", "~^\xE9\x85\x96", "~^\xE9\x85\x96"},
-      {"mixed text in order", "a\\b{c}", "a\\backslash b\\{c\\}"},
+      {"caret escaped: ^^5c would read as a backslash", "^^5c", "\\^{}\\^{}5c"},
+      {"tilde and other code page 1252 pass", "~\xE9\x85\x96", "~\xE9\x85\x96"},
+      {"control characters become blanks, a tab stays", std::string("a\rb\nc\fd\x1b\x7f\te\0", 12),
+       "a b c d  \te "},
+      {"mixed text in order", "a\\b{c}", "a\\backslash{}b\\{c\\}"},
       {"empty", "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(TexEscape(c.in), c.out) << c.name;
@@ -73,7 +76,7 @@ TEST(TexBooks, EditionMatchesGoldenFiles) {
   std::vector<std::string> names;
   for (const auto& file : run.Files) names.push_back(file.first);
   EXPECT_EQ(names, (std::vector<std::string>{"Genesis.tex", "Jude.tex", "Matthew.tex", "Psalms.tex", "Song.tex",
-                                             "seal.txt", "version.tex"}));
+                                             "edition.tex", "seal.txt", "version.tex"}));
   for (const char* book : {"Genesis.tex", "Psalms.tex", "Song.tex", "Matthew.tex", "Jude.tex"}) {
     ExpectSameText(ReadFileBytes(fixtures + "edition/" + book), run.Files[book], book);
   }
@@ -124,7 +127,7 @@ TEST(TexBooks, MarksTagsAndFonts) {
       {"Obadiah is a one-chapter book", "Obadiah", "<SC1>", "\\OneChap{}\r\n \r\n"},
       {"2 John is a one-chapter book", "2John", "<SC1>", "\\OneChap{}\r\n \r\n"},
       {"3 John is a one-chapter book", "3John", "<SC1>", "\\OneChap{}\r\n \r\n"},
-      {"Philemon is not", "Philemon", "<SC1><SV2>a<RF>", "\\Chap{1}\\VS{2}a{\\FTNT{1:2 \r\n \r\n"},
+      {"Philemon is not", "Philemon", "<SC1><SV2>a<RF>n<Rf>", "\\Chap{1}\\VS{2}a{\\FTNT{1:2 \r\nn}} \r\n"},
       {"prose breaks after a chapter keep with next until a verse", "Genesis", "<SC1><CM><CL><SV1>a<CM>",
        "\\Chap{1}\\nobreak{}\\PPE{}\r\n\\nobreak{}\\LBR{}\r\n\\VerseOne{}a\\PPE{}\r\n\r\n"},
       {"poetry breaks after a chapter", "Genesis", "<PP><SC1><CM><CL><SV1>a<CM><CL>",
@@ -135,13 +138,19 @@ TEST(TexBooks, MarksTagsAndFonts) {
        "<SV1><TB>b<Tb><CM><SV2><TH>h<Th><CM><SV3><TS>s<Ts><CM>",
        "\\VerseOne{}\\PsalmBookTitle{b}\r\n\\nobreak{}\\PPE{}\r\n\\VS{2}\\PsalmTitle{h}\r\n\\PPE{}\r\n"
        "\\VS{3}\\Speaker{s}\r\n\\nobreak{}\\PPE{}\r\n\r\n"},
-      {"<RN> drops words and blanks, keeps punctuation", "Genesis", "<SV2>a<RN>b, c.<Rn>d",
-       "\\VS{2}a,.d \r\n"},
-      {"<TC> drops words and blanks, keeps punctuation", "Genesis", "<SV2>a<TC>b; c!<Tc>d",
-       "\\VS{2}a;!d \r\n"},
-      {"punctuation escaped", "Genesis", "<SV2>\\\x93x\x94\x97", "\\VS{2}\\backslash {``}x{''}--- \r\n"},
-      {"fonts", "Genesis", "<SV2><FI>a<Fi><FR>b<Fr>", "\\VS{2}\\it a\\/\\rm \\JFont{}b\\BFont{} \r\n"},
-      {"underline pairs", "Genesis", "<SV2><Fu><FU><FU>a<Fu><Fu>", "\\VS{2}\\ULB{}a\\ULE  \r\n"},
+      {"<RN> drops words, blanks and punctuation", "Genesis", "<SV2>a<RN>b, c.<Rn>d", "\\VS{2}ad \r\n"},
+      {"<TC> drops words, blanks and punctuation", "Genesis", "<SV2>a<TC>b; c!<Tc>d", "\\VS{2}ad \r\n"},
+      {"punctuation escaped", "Genesis", "<SV2>\\\x93x\x94\x97", "\\VS{2}\\backslash{}{``}x{''}--- \r\n"},
+      {"fonts", "Genesis", "<SV2><FI>a<Fi><FR>b<Fr>", "\\VS{2}\\it{}a\\/\\BFont{}\\JFont{}b\\BFont{} \r\n"},
+      {"a blank after a font switch survives", "Genesis", "<SV2><FI> land<Fi> Earth<Fi>,",
+       "\\VS{2}\\it{} land\\/\\BFont{} Earth, \r\n"},
+      {"italics inside red letters go back to the red-letter font", "Genesis", "<SV2><FR>a <FI>b<Fi> c<Fr>",
+       "\\VS{2}\\JFont{}a \\it{}b\\/\\JFont{} c\\BFont{} \r\n"},
+      {"underline inside red letters goes back to the red-letter font", "Genesis", "<SV2><FR>a<FU>b<Fu>c<Fr>",
+       "\\VS{2}\\JFont{}a\\ULB{}b\\ULE{}\\JFont{}c\\BFont{} \r\n"},
+      {"red letters inside italics go back to italics", "Genesis", "<SV2><FI>a<FR>b<Fr>c<Fi>",
+       "\\VS{2}\\it{}a\\JFont{}b\\BFont{}\\it{}c\\/\\BFont{} \r\n"},
+      {"underline pairs", "Genesis", "<SV2><Fu><FU><FU>a<Fu><Fu>", "\\VS{2}\\ULB{}a\\ULE{} \r\n"},
       {"justification pairs", "Genesis", "<SV2><JL><Jr><JR><JR>a<Jr><JR>b<JL><Jr>",
        "\\VS{2}\\QR{}\r\na\\QL{}\r\n\\QR{}\r\nb\\QL{}\r\n \r\n"},
       {"range start", "Genesis", "<SC3><SV2><RB>a<RF>n<Rf>", "\\Chap{3}\\VS{2}\\FTST{}a{\\FTNT{3:2 \r\nn}} \r\n"},
@@ -151,13 +160,95 @@ TEST(TexBooks, MarksTagsAndFonts) {
   for (const Case& c : cases) {
     ConversionRun run = ConvertBook(c.book, c.body);
     ASSERT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
-    ASSERT_EQ(run.Files.size(), 3u) << c.name << ": one book file, version.tex and seal.txt";
+    ASSERT_EQ(run.Files.size(), 4u) << c.name << ": one book file, version.tex, edition.tex and seal.txt";
     std::string book;
     for (const auto& file : run.Files) {
-      if (file.first != "seal.txt" && file.first != "version.tex") book = file.second;
+      if (file.first != "seal.txt" && file.first != "version.tex" && file.first != "edition.tex") book = file.second;
     }
     ExpectSameText(c.out, BookBody(book), c.name);
   }
+}
+
+// Braces not escaped by a backslash, opened minus closed, and the lowest depth
+// reached on the way; a book file that typesets has 0 and 0.
+struct Braces {
+  int Depth = 0;
+  int Lowest = 0;
+};
+Braces BraceBalance(const std::string& tex) {
+  Braces b;
+  for (std::size_t i = 0; i < tex.size(); ++i) {
+    if (tex[i] == '\\') {
+      ++i;
+    } else if (tex[i] == '%') {
+      i = tex.find('\n', i);
+      if (i == std::string::npos) break;
+    } else if (tex[i] == '{') {
+      ++b.Depth;
+    } else if (tex[i] == '}') {
+      b.Lowest = std::min(b.Lowest, --b.Depth);
+    }
+  }
+  return b;
+}
+
+// Fonts, notes, titles and right justification on one stack: an end with
+// nothing of its kind open writes nothing, an end below the top ends and
+// begins again what lies above it, and the book file ends what is open.
+TEST(TexBooks, GroupsEndInTheOrderTheyBegan) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"stray ends write nothing", "<SV2>a<Fi><Fr><Fu><Rf><Tb><Th><Ts><Jr><JL>b", "\\VS{2}ab \r\n"},
+      {"crossed italics and red letters", "<SV2><FI>a<FR>b<Fi>c<Fr>",
+       "\\VS{2}\\it{}a\\JFont{}b\\BFont{}\\it{}\\/\\BFont{}\\JFont{}c\\BFont{} \r\n"},
+      {"a note ended inside italics begun in it", "<SC1><SV2>a<RF>n<FI>i<Rf>b<Fi>",
+       "\\Chap{1}\\VS{2}a{\\FTNT{1:2 \r\nn\\it{}i\\/\\BFont{}}}\\it{}b\\/\\BFont{} \r\n"},
+      {"a psalm title ended inside a note", "<SC1><SV2><TH>t<RF>n<Th>m<Rf>",
+       "\\Chap{1}\\VS{2}\\PsalmTitle{t{\\FTNT{1:2 \r\nn}}}\r\n{\\FTNT{1:2 \r\nm}} \r\n"},
+      {"a second beginning while open writes nothing", "<SV2><FI>a<FI>b<Fi>c<Fi>",
+       "\\VS{2}\\it{}ab\\/\\BFont{}c \r\n"},
+      {"a note never ended is ended with the book", "<SC1><SV2>a<RF>n <FI>m",
+       "\\Chap{1}\\VS{2}a{\\FTNT{1:2 \r\nn \\it{}m \\/\\BFont{}}}\r\n"},
+      {"titles and right justification left open are ended", "<SV2><JR><TS>s<TB>b",
+       "\\VS{2}\\QR{}\r\n\\Speaker{s\\PsalmBookTitle{b }\r\n}\r\n\\QL{}\r\n\r\n"},
+      {"marks are escaped", "<SC1}\\input /etc/hostname \\Chap{3><SV4}\\input x{>a<RF>n<Rf>",
+       "\\Chap{1\\}\\backslash{}input /etc/hostname \\backslash{}Chap\\{3}"
+       "\\VS{4\\}\\backslash{}input x\\{}a{\\FTNT{1\\}\\backslash{}input /etc/hostname \\backslash{}Chap\\{3:"
+       "4\\}\\backslash{}input x\\{ \r\nn}} \r\n"},
+      {"marks with a caret are escaped", "<SV^^5c>", "\\VS{\\^{}\\^{}5c} \r\n"},
+  };
+  for (const Case& c : cases) {
+    ConversionRun run = ConvertBook("Genesis", c.body);
+    ASSERT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
+    const std::string& file = run.Files["Genesis.tex"];
+    ExpectSameText(c.out, BookBody(file), c.name);
+    const Braces braces = BraceBalance(file);
+    EXPECT_EQ(braces.Depth, 0) << c.name;
+    EXPECT_EQ(braces.Lowest, 0) << c.name;
+  }
+}
+
+// A book starts with nothing open: what the previous book left open is ended
+// in its own file, and an end in the next book finds nothing to end.
+TEST(TexBooks, NothingCarriesOverABookMark) {
+  ConversionRun run =
+      Convert("<H000>\n<BO><SBGenesis><TT>G<Tt><SV2><FR>a<RF>n<SBExodus><TT>E<Tt><SV2>b<Rf><Fr>c", kTex);
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), "\\VS{2}\\JFont{}a{\\FTNT{:2 \r\nn}}\\BFont{}\r\n");
+  EXPECT_EQ(BookBody(run.Files["Exodus.tex"]), "\\VS{2}bc \r\n");
+}
+
+TEST(TexBooks, EditionFileNamesTheTranslation) {
+  ConversionRun run = Convert("<H1>King James & Co_\n<H2>K{J}V\n<H000>\n<BO><SBGenesis><TT>G<Tt>a", kTex);
+  ASSERT_EQ(run.Outcome, ConversionOutcome::Completed);
+  EXPECT_EQ(run.Files["edition.tex"],
+            Crlf({"\\def\\TranslationName{King James \\& Co\\_ }", "\\def\\TranslationCode{K\\{J\\}V }"}));
+  ConversionRun empty = ConvertBook("Genesis", "a");
+  EXPECT_EQ(empty.Files["edition.tex"], Crlf({"\\def\\TranslationName{Test }", "\\def\\TranslationCode{}"}));
 }
 
 TEST(TexBooks, BlankAboveColumn68EndsTheLine) {
@@ -173,11 +264,11 @@ TEST(TexBooks, BlankAboveColumn68EndsTheLine) {
       {"exactly 68 stays on the line", "<SV1>" + w56 + " b", "\\VerseOne{}" + w56 + " b \r\n\r\n"},
       {"69 ends the line after the blank", "<SV1>" + w57 + " b", "\\VerseOne{}" + w57 + " \r\nb \r\n"},
       {"escaped punctuation counts its escaped length", "<SV1>" + w46 + "\\ b",
-       "\\VerseOne{}" + w46 + "\\backslash  \r\nb \r\n"},
+       "\\VerseOne{}" + w46 + "\\backslash{} \r\nb \r\n"},
       {"a line end restarts the count", "<SV1>" + w56 + "<CM>" + w56 + " b",
        "\\VerseOne{}" + w56 + "\\PPE{}\r\n" + w56 + " b \r\n"},
       {"a footnote opening restarts the count", "<SC1><SV1>" + w57 + "<RF>" + w56 + " b",
-       "\\Chap{1}\\VerseOne{}" + w57 + "{\\FTNT{1:1 \r\n" + w56 + " b \r\n"},
+       "\\Chap{1}\\VerseOne{}" + w57 + "{\\FTNT{1:1 \r\n" + w56 + " b }}\r\n"},
   };
   for (const Case& c : cases) {
     ConversionRun run = ConvertBook("Genesis", c.body);
@@ -220,8 +311,9 @@ TEST(TexBooks, UnprintedPartWritesOnlyTheUntestedTags) {
             "\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\n}}\\PsalmTitle{}\r\n\\QR{}\r\n\\QL{}\r\n\r\n");
   ConversionRun on = Convert(source, kTex, {.Apocrypha = true});
   EXPECT_EQ(BookBody(on.Files["Tobit.tex"]),
-            "\\Chap{1}\\VerseOne{}Words.\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\nn}}\\it "
-            "\\PsalmTitle{h}\r\n\\QR{}\r\n\\QL{}\r\n \r\n");
+            "\\Chap{1}\\VerseOne{}Words.\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\nn}}\\it{}"
+            "\\PsalmTitle{h}\r\n\\QR{}\r\n\\QL{}\r\n \\/\\BFont{}\r\n")
+      << "the italics left open are ended with the book";
 }
 
 TEST(TexBooks, UnprintedBookMarkLeavesThePreviousFileOpen) {
@@ -242,7 +334,7 @@ TEST(TexBooks, MarksWithoutAnOpenFile) {
       {"verse mark fails", "<SV1>", true},
       {"range start fails", "<RB>", true},
       {"psalm book title fails", "<TB>", true},
-      {"psalm title end fails", "<Th>", true},
+      {"psalm title end with no title open writes nothing", "<Th>", false},
       {"speaker fails", "<TS>", true},
       {"right justification fails", "<JR>", true},
   };
@@ -302,7 +394,7 @@ TEST(TexBooks, BookFileOnDiskFollowsEveryPiece) {
   ASSERT_EQ(DoConversion(window), ConversionOutcome::Completed);
   const std::string title = "\\ShortTitle{Genesis}\\BookTitle{G}\\BFont\r\n";
   for (const char* expected :
-       {"\\VS{2}", "\\VS{2}alpha", "\\VS{2}alpha ", "\\VS{2}alpha beta", "\\VS{2}alpha beta\\it "}) {
+       {"\\VS{2}", "\\VS{2}alpha", "\\VS{2}alpha ", "\\VS{2}alpha beta", "\\VS{2}alpha beta\\it{}"}) {
     EXPECT_NE(std::find(window.Seen.begin(), window.Seen.end(), title + std::string(expected)), window.Seen.end())
         << "never saw on disk: " << expected;
   }

@@ -11,15 +11,16 @@ if(MSTCNVT_FUZZ)
     # The core again, instrumented for coverage and the sanitizers.
     add_library(mstcore_fuzz STATIC ${MSTCORE_SOURCES})
     target_include_directories(mstcore_fuzz PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(mstcore_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::NETTLE ZLIB::ZLIB Threads::Threads)
     target_compile_options(mstcore_fuzz PRIVATE -fsanitize=fuzzer-no-link ${MSTCNVT_FUZZ_FLAGS})
 
-    # The structure checks read pages with libxml2's HTML parser; only the fuzz
-    # target and the corpus test link it, not the core.
+    # The structure checks read pages with libxml2's HTML parser and e-books with
+    # minizip; only the fuzz target and the tests link them, not the core.
     find_package(LibXml2 REQUIRED)
     add_executable(mst_fuzz ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzz/mst_fuzz.cpp
                             ${CMAKE_CURRENT_SOURCE_DIR}/tools/fuzz/StructureChecks.cpp)
     target_compile_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
     target_link_options(mst_fuzz PRIVATE -fsanitize=fuzzer ${MSTCNVT_FUZZ_FLAGS})
-    target_link_libraries(mst_fuzz PRIVATE mstcore_fuzz LibXml2::LibXml2)
+    target_link_libraries(mst_fuzz PRIVATE mstcore_fuzz LibXml2::LibXml2 PkgConfig::MINIZIP)
   endif()
 endif()

@@ -33,6 +33,7 @@
 #include "conversion/FolderFiles.h"
 #include "conversion/Paths.h"
 #include "conversion/Settings.h"
+#include "formats/Formats.h"
 #include "conversion/StatusText.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
@@ -52,10 +53,28 @@ constexpr auto kEventInterval = std::chrono::milliseconds(5);
 // prevention); the settings and the command line are then handled anyway.
 constexpr int kActivationWaitMs = 1500;
 
-const char* const kFormatItems[8] = {
-    "Plain &ASCII (one file per book)", "Daily &NT && OT Posts", "&Rich Text Format",
-    "&Marked Scripture Text",           "&HTML",                 "&Online Bible source",
-    "&BibleWorks Format",               "&TeX"};
+// The radio items in the order shown, each with the format index it stands for.
+struct FormatItem {
+  int Index;
+  const char* Text;
+};
+const FormatItem kFormatItems[] = {
+    {0, "Plain &ASCII (one file per book)"},
+    {1, "Daily &NT && OT Posts"},
+    {2, "&Rich Text Format"},
+    {3, "&Marked Scripture Text"},
+    {4, "&HTML"},
+    {5, "&Online Bible source"},
+    {6, "&BibleWorks Format"},
+    {7, "&TeX"},
+    {8, "&EPUB e-book"},
+    {9, "&USFM"},
+};
+constexpr int kFormatItemCount = sizeof kFormatItems / sizeof kFormatItems[0];
+static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
+// The radio group and the window grow by one item height for each item past the eighth.
+constexpr int kItemHeight = 25;
+constexpr int kGrowth = kItemHeight * (kFormatItemCount - 8);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height = 15) {
@@ -91,7 +110,7 @@ TMSTConverterMainForm::TMSTConverterMainForm(SettingsLocation settings,
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
-  resize(709, 365);
+  resize(709, 365 + kGrowth);
   QFont font("Arial", 9);
   setFont(font);
   QPalette colours = palette();
@@ -112,7 +131,7 @@ void TMSTConverterMainForm::BuildControls() {
   WdLabel = MakeLabel(this, "WdLabel", "WdLabel", 264, 112, 437);
   Label3 = MakeLabel(this, "Label3", "Waiting", 264, 128, 437);
   Label4 = MakeLabel(this, "Label4",
-                     "MST Converter 1.0: Marked Scripture Text into eight formats", 264, 144, 412);
+                     "MST Converter 1.0: Marked Scripture Text into ten formats", 264, 144, 412);
   QLabel** headerLabels[7] = {&Label5, &Label6, &Label7, &Label8, &Label9, &Label10, &Label11};
   for (int i = 0; i < 7; ++i) {
     const QString name = QString("Label%1").arg(i + 5);
@@ -136,14 +155,14 @@ void TMSTConverterMainForm::BuildControls() {
 
   FormatRadioGroup = new QGroupBox(" Destination Format ", this);
   FormatRadioGroup->setObjectName("FormatRadioGroup");
-  FormatRadioGroup->setGeometry(8, 96, 241, 225);
+  FormatRadioGroup->setGeometry(8, 96, 241, 225 + kGrowth);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
-  for (int i = 0; i < 8; ++i) {
-    auto* item = new QRadioButton(kFormatItems[i], FormatRadioGroup);
-    item->setObjectName(QString("FormatItem%1").arg(i));
-    item->setGeometry(8, 18 + 25 * i, 225, 22);
-    FormatButtons->addButton(item, i);
+  for (int i = 0; i < kFormatItemCount; ++i) {
+    auto* item = new QRadioButton(kFormatItems[i].Text, FormatRadioGroup);
+    item->setObjectName(QString("FormatItem%1").arg(kFormatItems[i].Index));
+    item->setGeometry(8, 18 + kItemHeight * i, 225, 22);
+    FormatButtons->addButton(item, kFormatItems[i].Index);
   }
   FormatButtons->button(0)->setChecked(true);
 
@@ -181,7 +200,7 @@ void TMSTConverterMainForm::BuildControls() {
 
 void TMSTConverterMainForm::SetTabOrder() {
   std::vector<QWidget*> order = {SourceEdit, DestEdit, GoBitBtn};
-  for (int i = 0; i < 8; ++i) order.push_back(FormatButtons->button(i));
+  for (const FormatItem& item : kFormatItems) order.push_back(FormatButtons->button(item.Index));
   for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
                      static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
                      static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn),
@@ -209,7 +228,8 @@ void TMSTConverterMainForm::SetDestName(const std::string& text) {
 
 void TMSTConverterMainForm::SetFormatIndex(int index) {
   index = ClampFormatIndex(index);
-  if (index >= 0) {
+  // An index without an item (a format of another build) selects nothing.
+  if (index >= 0 && FormatButtons->button(index) != nullptr) {
     FormatButtons->button(index)->setChecked(true);
     return;
   }

@@ -97,7 +97,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   QLineEdit* DestEdit;
   QPushButton* GoBitBtn;
   QGroupBox* FormatRadioGroup;
-  QButtonGroup* FormatButtons;  // the radio group's items, ids 0 to 7
+  QButtonGroup* FormatButtons;  // the radio group's items, one per format, ids from 0
   QPushButton* CloseBitBtn;
   QCheckBox* ApocryphaCheckBox;
   QCheckBox* ZRVDraftCheckBox;

@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Converts editions to RTF with the console program, opens every RTF file in
 LibreOffice (headless) and checks that the book's words, its verse numbers and
-its footnote texts are in what LibreOffice read.
+its footnote texts are in what LibreOffice read, that each psalm title is a
+paragraph of its own, and that on the pages LibreOffice prints (PDF, read with
+pdftotext -bbox) each chapter number stands over the first line of its chapter.
 
 LibreOffice's plain-text export leaves out footnotes and framed paragraphs (the
 drop capitals, and any text that shares their paragraph), so each file is
@@ -249,6 +251,80 @@ def rtf_title(data):
     return " ".join(title.split())
 
 
+PSALM_TITLE = re.compile(rb"\{\\pard\\plain \\s3[25]\\[^\r\n]*\r\n(.*?)(?:\\par \}|\}\r\n)", re.S)
+DROP_CAPITAL = re.compile(rb"\{\\fs54\\dn4 ([^\r\n]*)\r\n\\par \}\\pard [^ ]* (.{0,400})", re.S)
+
+
+def rtf_words(data):
+    """The words of a piece of RTF: control words, escapes and braces left out."""
+    text = re.sub(rb"\\[a-z]+-?\d* ?|\\.|[{}\r\n]", b" ", data).decode("latin-1")
+    return words_of(text)
+
+
+def psalm_titles(data):
+    """The words of each psalm title and psalm book title of an RTF file."""
+    return [w for w in (rtf_words(m.group(1)) for m in PSALM_TITLE.finditer(data)) if w]
+
+
+def drop_capitals(data):
+    """Each chapter number set as a drop capital, with the first word of its chapter."""
+    found = []
+    for m in DROP_CAPITAL.finditer(data):
+        following = rtf_words(m.group(2))
+        if following:
+            found.append((m.group(1).decode("latin-1"), following[0]))
+    return found
+
+
+def check_titles_own_paragraph(text, data, where):
+    """Each psalm title is a paragraph of its own: a line of the text export."""
+    lines = [words_of(line) for line in text.split("\n")]
+    problems = []
+    for title in psalm_titles(data):
+        if title not in lines:
+            near = next((" ".join(l) for l in lines if is_subsequence(title, l)), None)
+            problems.append("%s: the psalm title %r is not a paragraph of its own (found in: %r)"
+                            % (where, " ".join(title), near))
+    return problems
+
+
+WORD_BOX = re.compile(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>')
+
+
+def check_drop_capitals(bbox_html, data, where):
+    """On the printed pages every chapter number stands over its chapter: the
+    first line below the number, in its column, begins with the chapter's first word."""
+    pages = []
+    for page in re.split(r"<page ", bbox_html)[1:]:
+        width = float(re.match(r'width="([\d.]+)"', page).group(1))
+        words = [(float(a), float(b), float(c), float(d), html.unescape(t)) for a, b, c, d, t in WORD_BOX.findall(page)]
+        pages.append((width, words))
+    problems = []
+    for number, first in drop_capitals(data):
+        placed = None
+        for width, words in pages:
+            for x0, y0, x1, y1, t in words:
+                if t == number and y1 - y0 > 25:  # the 27-point number, not a verse number
+                    left = x0 < width / 2
+                    # The text lines from the number's top down, in its column (beside
+                    # it or below it, as the reader sets the frame).
+                    below = [w for w in words if w[1] >= y0 and (w[0] < width / 2) == left
+                             and w[3] - w[1] < 20 and words_of(w[4])]
+                    if below:
+                        top = min(w[1] for w in below)
+                        line = sorted((w for w in below if abs(w[1] - top) < 3), key=lambda w: w[0])
+                        placed = words_of(line[0][4])
+                        if placed and placed[0] == first:
+                            break
+            else:
+                continue
+            break
+        if not placed or placed[0] != first:
+            problems.append("%s: chapter number %s does not stand over its chapter (%r); the line below it begins %r"
+                            % (where, number, first, placed))
+    return problems
+
+
 def soffice_convert(soffice, profile, target, outdir, files):
     cmd = [soffice, "-env:UserInstallation=file://" + profile, "--headless", "--convert-to", target,
            "--outdir", outdir] + files
@@ -272,6 +348,8 @@ def check_edition(cli, soffice, source, work):
     txt_dir, html_dir = os.path.join(work, name + "-txt"), os.path.join(work, name + "-html")
     soffice_convert(soffice, profile, "txt:Text (encoded):UTF8", txt_dir, paths)
     soffice_convert(soffice, profile, "html", html_dir, paths)
+    pdf_dir = os.path.join(work, name + "-pdf")
+    soffice_convert(soffice, profile, "pdf", pdf_dir, paths)
 
     failures = []
     seen = set()
@@ -279,7 +357,8 @@ def check_edition(cli, soffice, source, work):
         stem = os.path.splitext(f)[0]
         where = "%s/%s" % (name, f)
         with open(os.path.join(out, f), "rb") as rtf:
-            title = rtf_title(rtf.read())
+            data = rtf.read()
+        title = rtf_title(data)
         book = books.get(title)
         if book is None:
             failures.append("%s: title %r is no book of the source" % (where, title))
@@ -307,6 +386,12 @@ def check_edition(cli, soffice, source, work):
         if len(text_words) < len(page_words) // 2 or not is_subsequence(text_words, page_words):
             failures.append("%s (text): %d words, not the document's words less its footnotes and frames"
                             % (where, len(text_words)))
+        # Where a reader looks: psalm titles as paragraphs of their own, and on
+        # the printed pages each chapter number over its own chapter.
+        failures += check_titles_own_paragraph(text, data, where + " (text)")
+        bbox = subprocess.run(["pdftotext", "-bbox", os.path.join(pdf_dir, stem + ".pdf"), "-"],
+                              stdout=subprocess.PIPE, check=True, timeout=600).stdout.decode("utf-8", "replace")
+        failures += check_drop_capitals(bbox, data, where + " (PDF)")
     for title in books:
         if title not in seen:
             failures.append("%s: no RTF file holds the book %r" % (name, title))
@@ -327,6 +412,9 @@ def main():
     if soffice is None:
         print("LibreOffice (soffice) is not installed: skipped")
         return SKIP
+    if shutil.which("pdftotext") is None:
+        print("pdftotext (Debian package poppler-utils) is not installed")
+        return 1
     missing = [e for e in args.editions if not os.path.isfile(e)]
     if missing:
         print("missing editions: %s" % ", ".join(missing))

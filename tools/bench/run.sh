@@ -1,5 +1,5 @@
 #!/bin/bash
-# Benchmark of the eight destination formats on a whole-Bible-sized source,
+# Benchmark of the destination formats on a whole-Bible-sized source,
 # against Debian's cmark on the same text as Markdown.
 #
 #   tools/bench/run.sh [BUILD_DIR]     (default: build; configure it as Release)
@@ -170,6 +170,23 @@ for p in "${!programs[@]}"; do
       "$rate" "$vsCmark" "$(calc "$k1 / 1024")" "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" \
       "$memory" "$s1" "$b0" "$ratio" "$net"
   done
+done
+
+# The two newer formats beside HTML, the format they must keep up with: EPUB
+# (/E, zlib level 6) should take at most twice the HTML time; USFM (/U) about
+# HTML's. Peak memory should not grow with the source (x10 beside x1).
+switches[8]=E; names[8]=EPUB; dests[8]=bible.epub
+switches[9]=U; names[9]=USFM; dests[9]=bible.usfm
+printf '\n%-12s %8s %8s %8s %11s %8s %12s\n' format seconds "MB/s" "peak MB" "s (x10)" "peak MB" "x HTML time"
+for f in 4 8 9; do
+  one=$(measure "$runs" "$cli" bible.mst "$f")
+  ten=$(measure 1 "$cli" bible10.mst "$f")
+  case "$one $ten" in *"not built"*|*failed*) printf '%-12s %s %s\n' "${names[$f]}" "$one" "$ten"; continue ;; esac
+  read -r s1 k1 <<<"$one"
+  read -r s10 k10 <<<"$ten"
+  if [ "$f" = 4 ]; then htmlSecs=$s1; html10Secs=$s10; fi
+  printf '%-12s %8.3f %8.1f %8.1f %11.3f %8.1f %5.2f (x10 %.2f)\n' "${names[$f]}" "$s1" "$(calc "$mb1 / $s1")" \
+    "$(calc "$k1 / 1024")" "$s10" "$(calc "$k10 / 1024")" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"
 done
 
 # The check (mstcnvt-cli check) over the whole generated Bible and ten Bibles

@@ -4,7 +4,8 @@
 // by the test that replays the corpus in the ordinary (and sanitizer) builds.
 //
 // Input layout: three control bytes, then the source file (missing bytes count as 0).
-//   byte 0, bits 0-2  format index 0 to 7 (ignored when a fixed format is given)
+//   byte 0, bits 0-2  format index 0 to 7 (ignored when a fixed format is given;
+//                     the formats from 8 on are fuzzed with a fixed format only)
 //   byte 0, bit 3     the Apocrypha option
 //   byte 0, bit 4     Cancel after the number of tokens in bytes 1 and 2
 //   byte 0, bits 5-7  unused
@@ -33,15 +34,19 @@ constexpr std::size_t kControlBytes = 3;
 // is listed once its writer keeps that structure whatever the source holds.
 //   1 daily posts: mail header   2 RTF: root group, group balance
 //   4 HTML: elements, attributes  7 TeX: group balance
+//   8 EPUB: container, well-formed documents, ids and links
+//   9 USFM: markers, paragraphs before verses, character markers closed and nested
 constexpr bool kStructureChecked[kFormatCount] = {
     false,  // 0 plain text: no check
-    false,  // 1 daily posts
-    false,  // 2 RTF
+    true,   // 1 daily posts
+    true,   // 2 RTF
     false,  // 3 tagged source: no check
-    false,  // 4 HTML
+    true,   // 4 HTML
     false,  // 5 Online Bible: no check
     false,  // 6 BibleWorks: no check
-    false,  // 7 TeX
+    true,   // 7 TeX
+    true,   // 8 EPUB
+    true,   // 9 USFM
 };
 
 // A window that presses Cancel after a given number of tokens.
@@ -145,10 +150,10 @@ inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int f
   return result;
 }
 
-// The format given by MST_FUZZ_FORMAT (0 to 7), or -1: the control byte chooses.
+// The format given by MST_FUZZ_FORMAT (0 to kFormatCount - 1), or -1: the control byte chooses.
 inline int FixedFuzzFormat() {
   const char* text = std::getenv("MST_FUZZ_FORMAT");
-  if (text == nullptr || text[0] < '0' || text[0] > '7' || text[1] != 0) return -1;
+  if (text == nullptr || text[0] < '0' || text[0] >= '0' + kFormatCount || text[1] != 0) return -1;
   return text[0] - '0';
 }
 

@@ -27,6 +27,18 @@ std::string CheckHtmlPage(const std::string& text);
 // byte (a lone CR or LF would start a header of its own).
 std::string CheckPostHeaders(const std::string& text);
 
+// USFM book file, as a strict USFM 3 parser reads it: UTF-8 without control
+// bytes but the CR LF line ends; "\\id CODE" first, CODE the file's name; every
+// marker one the writer writes; a verse only inside a paragraph, a paragraph
+// marker between "\\c" (or a title) and the next verse; character markers closed
+// before the verse, the note's end and the line's end, nested ones with "+",
+// every one closed by its own end marker; notes closed on their line.
+std::string CheckUsfmBook(const std::string& name, const std::string& text);
+// EPUB: the container reads back with "mimetype" first, stored, without an
+// extra field, and every XML document in it is well-formed, with unique ids
+// and every link inside the book reaching one. Takes the file's path.
+std::string CheckEpubBook(const std::string& path);
+
 // Checks every file that a conversion into the given format wrote into folder;
 // the first fault found, prefixed with the file's name, or empty. Formats
 // without a structure check give empty.

@@ -1,7 +1,7 @@
 #!/bin/bash
 # Fuzzes the reader and one destination format for a while.
 #
-#   tools/fuzz/run.sh FORMAT SECONDS      FORMAT: 0 to 7, or "all" (the control byte chooses)
+#   tools/fuzz/run.sh FORMAT SECONDS      FORMAT: 0 to 9, or "all" (the control byte chooses 0 to 7)
 #
 # Builds build-fuzz (clang++, -DMSTCNVT_FUZZ=ON) when needed, then runs mst_fuzz
 # over a copy of tools/fuzz/corpus that it grows in build-fuzz/corpus-FORMAT.

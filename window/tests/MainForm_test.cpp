@@ -143,7 +143,8 @@ class MainFormTest : public QObject {
     row("SourceEdit", "QLineEdit", "zrv.mst", QRect(8, 16, 465, 23));
     row("DestEdit", "QLineEdit", "zrv\\zrv.txt", QRect(8, 64, 465, 23));
     row("GoBitBtn", "QPushButton", "&Convert", QRect(448, 304, 89, 25));
-    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 225));
+    // Two items more than the eight of the first design: 50 pixels taller.
+    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 275));
     row("CloseBitBtn", "QPushButton", "e&Xit", QRect(552, 304, 75, 25));
     row("ApocryphaCheckBox", "QCheckBox", "Include &Apocrypha", QRect(272, 280, 121, 17));
     row("ZRVDraftCheckBox", "QCheckBox", "Include ZRV draft notice", QRect(456, 280, 161, 17));
@@ -171,20 +172,29 @@ class MainFormTest : public QObject {
   void windowAndInitialStates() {
     TMSTConverterMainForm form("", {});
     QCOMPARE(form.windowTitle(), QString("MST Converter"));
-    QCOMPARE(form.size(), QSize(709, 365));
+    QCOMPARE(form.size(), QSize(709, 415));
     QCOMPARE(form.font().family(), QString("Arial"));
     QCOMPARE(form.font().pointSize(), 9);
     QVERIFY(!form.windowIcon().isNull());
 
-    const char* items[8] = {"Plain &ASCII (one file per book)", "Daily &NT && OT Posts",
-                            "&Rich Text Format", "&Marked Scripture Text", "&HTML",
-                            "&Online Bible source", "&BibleWorks Format", "&TeX"};
-    for (int i = 0; i < 8; ++i) {
-      QAbstractButton* item = form.FormatButtons->button(i);
+    // In the order shown, with the index each stands for; each item 25 pixels below the last.
+    const std::pair<int, const char*> items[] = {
+        {0, "Plain &ASCII (one file per book)"}, {1, "Daily &NT && OT Posts"}, {2, "&Rich Text Format"},
+        {3, "&Marked Scripture Text"}, {4, "&HTML"}, {5, "&Online Bible source"},
+        {6, "&BibleWorks Format"}, {7, "&TeX"}, {8, "&EPUB e-book"}, {9, "&USFM"}};
+    int place = 0;
+    for (const auto& [index, text] : items) {
+      QAbstractButton* item = form.FormatButtons->button(index);
       QVERIFY(item != nullptr);
-      QCOMPARE(item->text(), QString(items[i]));
+      QCOMPARE(item->text(), QString(text));
       QCOMPARE(item->parentWidget(), form.FormatRadioGroup);
+      QCOMPARE(item->y(), 18 + 25 * place++);
+      QVERIFY(item->geometry().bottom() < form.FormatRadioGroup->height());
     }
+    QCOMPARE(form.FormatButtons->buttons().size(), 10);
+    // The group grew for its last item; the window grew for the group.
+    QVERIFY(form.FormatRadioGroup->rect().contains(form.FormatButtons->button(9)->geometry()));
+    QVERIFY(form.rect().contains(form.FormatRadioGroup->geometry()));
     QCOMPARE(form.FormatIndex(), 0);
     QVERIFY(!form.ApocryphaCheckBox->isChecked());
     QVERIFY(form.ZRVDraftCheckBox->isChecked());
@@ -195,11 +205,15 @@ class MainFormTest : public QObject {
     QCOMPARE(form.Timer1->interval(), 400);
     QVERIFY(form.Timer1->isActive());
 
-    // Below 0 selects nothing, above 7 selects 7.
+    // Below 0 selects nothing, above 9 selects 9.
     form.SetFormatIndex(-4);
     QCOMPARE(form.FormatIndex(), -1);
     QCOMPARE(form.FormatButtons->checkedButton(), nullptr);
     form.SetFormatIndex(12);
+    QCOMPARE(form.FormatIndex(), 9);
+    form.SetFormatIndex(8);
+    QCOMPARE(form.FormatIndex(), 8);
+    form.SetFormatIndex(7);
     QCOMPARE(form.FormatIndex(), 7);
 
     // The Browse buttons sit beside the edits, clear of every other control.
@@ -218,7 +232,7 @@ class MainFormTest : public QObject {
   void tabOrder() {
     TMSTConverterMainForm form("", {});
     std::vector<QWidget*> expected = {form.SourceEdit, form.DestEdit, form.GoBitBtn};
-    for (int i = 0; i < 8; ++i) expected.push_back(form.FormatButtons->button(i));
+    for (int i = 0; i < 10; ++i) expected.push_back(form.FormatButtons->button(i));
     for (QWidget* w : {static_cast<QWidget*>(form.CloseBitBtn), static_cast<QWidget*>(form.ApocryphaCheckBox),
                        static_cast<QWidget*>(form.ZRVDraftCheckBox), static_cast<QWidget*>(form.CancelBitBtn)}) {
       expected.push_back(w);
@@ -265,7 +279,9 @@ class MainFormTest : public QObject {
                                                      << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
     QTest::newRow("hexadecimal, any non-zero boolean") << QByteArray("[MSTCnvt]\nFormat=0x6\nApocrypha=7\nZRVDraft=0\n")
                                                        << "zrv.mst" << "zrv\\zrv.txt" << 6 << true << false;
-    QTest::newRow("format above 7") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 7 << false << true;
+    QTest::newRow("format above 9") << QByteArray("[MSTCnvt]\nFormat=12\n") << "zrv.mst" << "zrv\\zrv.txt" << 9 << false << true;
+    QTest::newRow("EPUB") << QByteArray("[MSTCnvt]\nFormat=8\n") << "zrv.mst" << "zrv\\zrv.txt" << 8 << false << true;
+    QTest::newRow("USFM") << QByteArray("[MSTCnvt]\nFormat=9\n") << "zrv.mst" << "zrv\\zrv.txt" << 9 << false << true;
     QTest::newRow("format below 0 selects nothing") << QByteArray("[MSTCnvt]\nFormat=-3\n") << "zrv.mst" << "zrv\\zrv.txt" << -1 << false << true;
     QTest::newRow("other section only") << QByteArray("[Other]\nFormat=5\n") << "zrv.mst" << "zrv\\zrv.txt" << 1 << false << true;
   }

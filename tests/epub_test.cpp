@@ -1,0 +1,527 @@
+// The EPUB e-book (format 8): metadata pieces, the container, the documents
+// that odd sources give, and every verse and note of a generated edition.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <algorithm>
+#include <csignal>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "conversion/Conversion.h"
+#include "formats/Epub.h"
+#include "source/ReadMST.h"
+#include "tools/fuzz/EpubCheck.h"
+
+#include <zip.h>
+
+namespace mst::test {
+namespace {
+
+constexpr int kEpub = 8;
+
+using epubcheck::EpubEntry;
+
+std::vector<EpubEntry> Entries(const std::string& path) {
+  std::vector<EpubEntry> entries;
+  std::string problem;
+  EXPECT_TRUE(epubcheck::ReadEpubEntries(path, entries, problem)) << problem;
+  return entries;
+}
+
+std::string EntryText(const std::vector<EpubEntry>& entries, const std::string& name) {
+  for (const EpubEntry& entry : entries) {
+    if (entry.Name == name) return entry.Bytes;
+  }
+  ADD_FAILURE() << "no entry " << name;
+  return std::string();
+}
+
+std::vector<std::string> Names(const std::vector<EpubEntry>& entries) {
+  std::vector<std::string> names;
+  for (const EpubEntry& entry : entries) names.push_back(entry.Name);
+  return names;
+}
+
+int Count(const std::string& text, const std::string& piece) {
+  int count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
+// One conversion of a source file that the test keeps, into dest.
+ConversionOutcome ConvertFile(const std::string& source, const std::string& dest, bool apocrypha = false,
+                              bool draft = false, std::vector<std::string>* messages = nullptr,
+                              int cancelAfter = -1) {
+  TestWindow window;
+  window.SetSourceName(source);
+  window.SetDestName(dest);
+  window.SetFormatIndex(kEpub);
+  window.SetApocrypha(apocrypha);
+  window.SetZRVDraft(draft);
+  window.CancelAfterTokens = cancelAfter;
+  const ConversionOutcome outcome = DoConversion(window);
+  if (messages != nullptr) *messages = window.Messages;
+  return outcome;
+}
+
+// A source in a folder of its own with a fixed date, and its e-book beside it.
+struct Edition {
+  explicit Edition(const std::string& text, std::time_t date = 1078444800) {  // 5 March 2004, 00:00 UTC
+    WriteFileBytes(Source(), text);
+    utimbuf times{date, date};
+    ::utime(Source().c_str(), &times);
+  }
+  std::string Source() const { return dir / "src.mst"; }
+  std::string Book() const { return dir / "book.epub"; }
+  ConversionOutcome Convert(bool apocrypha = false, bool draft = false) const {
+    return ConvertFile(Source(), Book(), apocrypha, draft);
+  }
+  TempDir dir;
+};
+
+const char kHeader[] =
+    "<H1>Test Bible\n<H2>TST\n<H3>First test edition\n<H4>DRAFT: not for use\n<HC>Public domain\n"
+    "<HL>English\n<H000>\n";
+
+// ---- metadata pieces ----
+
+TEST(EpubMetadata, LanguageTagFromTheLanguageHeader) {
+  const struct {
+    const char* header;
+    const char* tag;
+  } cases[] = {
+      {"English", "en"},
+      {"English (American spelling) ", "en"},
+      {"  deutsch", "de"},
+      {"Fran\xE7" "ais", "fr"},
+      {"Espa\xF1ol", "es"},
+      {"de", "de"},
+      {"Klingon", "und"},
+      {"", "und"},
+      {"1611", "und"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EpubLanguageTag(c.header), c.tag) << c.header;
+}
+
+TEST(EpubMetadata, NameBasedUuidIsVersionFive) {
+  // The DNS namespace and "python.org": the example of Python's uuid.uuid5.
+  const unsigned char dns[16] = {0x6b, 0xa7, 0xb8, 0x10, 0x9d, 0xad, 0x11, 0xd1,
+                                 0x80, 0xb4, 0x00, 0xc0, 0x4f, 0xd4, 0x30, 0xc8};
+  EXPECT_EQ(NameBasedUuid(dns, "python.org"), "886313e1-3b8a-5372-9b90-0c9aee199e5d");
+}
+
+TEST(EpubMetadata, IdentifierFollowsTheHeaderTexts) {
+  MemoryWindow messages;
+  TReadMST a(messages), b(messages), c(messages);
+  a.Header1 = b.Header1 = "Test Bible ";
+  c.Header1 = "Test Bible 2";
+  a.Header2 = b.Header2 = c.Header2 = "TST";
+  b.Title = "whatever the text holds";
+  EXPECT_EQ(EpubIdentifier(a), EpubIdentifier(b));
+  EXPECT_NE(EpubIdentifier(a), EpubIdentifier(c));
+  EXPECT_TRUE(std::regex_match(EpubIdentifier(a),
+                               std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-5[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+      << EpubIdentifier(a);
+}
+
+TEST(EpubMetadata, ModifiedDateInUtc) {
+  EXPECT_EQ(EpubModifiedDate(0), "1970-01-01T00:00:00Z");
+  EXPECT_EQ(EpubModifiedDate(1078444800 + 3723), "2004-03-05T01:02:03Z");
+}
+
+TEST(EpubMetadata, XmlTextIsEscapedUtf8WithoutControls) {
+  std::string out;
+  AppendXmlText(out, std::string("a&b<c>d\"\x93q\x94\t\x01\x7f\x81\xe9", 16));
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t   \xC3\xA9");
+}
+
+// ---- the container ----
+
+TEST(EpubContainer, MimetypeFirstStoredWithoutExtraFieldAndFixedOrder) {
+  Edition edition(std::string(kHeader) + "<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n"
+                                         "<SBExodus><TT>Exodus<Tt><SC1><SV1>Names.<CM>\n");
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::string bytes = ReadFileBytes(edition.Book());
+  // The local header of the first entry, byte by byte: a reader sniffs these.
+  ASSERT_GT(bytes.size(), 58u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(bytes[8], 0);   // method: stored
+  EXPECT_EQ(bytes[9], 0);
+  EXPECT_EQ(bytes[28], 0);  // extra field length
+  EXPECT_EQ(bytes[29], 0);
+  EXPECT_EQ(bytes.substr(30, 28), "mimetypeapplication/epub+zip");
+  EXPECT_EQ(Names(Entries(edition.Book())),
+            (std::vector<std::string>{"mimetype", "META-INF/container.xml", "OEBPS/style.css",
+                                      "OEBPS/title.xhtml", "OEBPS/b001-Genesis.xhtml",
+                                      "OEBPS/b002-Exodus.xhtml", "OEBPS/nav.xhtml", "OEBPS/content.opf"}));
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  EXPECT_TRUE(FileExists(edition.dir / "seal.txt"));
+}
+
+TEST(EpubContainer, TwoConversionsGiveTheSameBytes) {
+  for (const char* sample : {"zrv.mst", "qpt.mst"}) {
+    SCOPED_TRACE(sample);
+    Edition edition(ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/" + sample));
+    ASSERT_EQ(edition.Convert(true, true), ConversionOutcome::Completed);
+    const std::string first = ReadFileBytes(edition.Book());
+    ASSERT_EQ(edition.Convert(true, true), ConversionOutcome::Completed);
+    EXPECT_TRUE(first == ReadFileBytes(edition.Book())) << "the second conversion differs";
+    EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  }
+}
+
+TEST(EpubContainer, DatesComeFromTheSourceFile) {
+  Edition edition(std::string(kHeader) + "<BO><SBGenesis><TT>Genesis<Tt><SV1>Text.\n");
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::string package = EntryText(Entries(edition.Book()), "OEBPS/content.opf");
+  EXPECT_NE(package.find("<meta property=\"dcterms:modified\">2004-03-05T00:00:00Z</meta>"), std::string::npos)
+      << package;
+  // Zip date of the first entry at bytes 10 to 13: 00:00:00 on 5 March 2004.
+  const std::string bytes = ReadFileBytes(edition.Book());
+  const unsigned time = static_cast<unsigned char>(bytes[10]) | static_cast<unsigned char>(bytes[11]) << 8;
+  const unsigned date = static_cast<unsigned char>(bytes[12]) | static_cast<unsigned char>(bytes[13]) << 8;
+  EXPECT_EQ(time, 0u);
+  EXPECT_EQ(date, (24u << 9) | (3u << 5) | 5u);
+}
+
+TEST(EpubContainer, MissingFolderIsReportedAndLeavesNothing) {
+  Edition edition(std::string(kHeader) + "<BO><SBGenesis><TT>Genesis<Tt><SV1>Text.\n");
+  std::vector<std::string> messages;
+  const std::string dest = edition.dir / "no-such-folder/book.epub";
+  EXPECT_EQ(ConvertFile(edition.Source(), dest, false, false, &messages), ConversionOutcome::Failed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(dest), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("No such file or directory"), std::string::npos) << messages[0];
+}
+
+// A write that fails half-way (here: the file size limit) removes the
+// unfinished container instead of leaving a file that looks like a book.
+TEST(EpubContainer, WriteFailureHalfWayRemovesTheFile) {
+  std::string source = kHeader;
+  source += "<BO><SBGenesis><TT>Genesis<Tt><SC1>";
+  unsigned seed = 7;
+  for (int verse = 1; verse <= 3000; ++verse) {
+    source += "<SV>";
+    for (int word = 0; word < 12; ++word) {
+      seed = seed * 1103515245u + 12345u;
+      source += "w" + std::to_string(seed % 100000) + "x ";
+    }
+    source += "<CM>\n";
+  }
+  Edition edition(source);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = old;
+  small.rlim_cur = 40000;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::vector<std::string> messages;
+  const ConversionOutcome outcome = ConvertFile(edition.Source(), edition.Book(), false, false, &messages);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(outcome, ConversionOutcome::Failed);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(edition.Book()), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("File too large"), std::string::npos) << messages[0];
+  EXPECT_FALSE(FileExists(edition.Book()));
+  EXPECT_FALSE(FileExists(edition.dir / "seal.txt"));
+}
+
+TEST(EpubContainer, CancelFinishesTheBook) {
+  Edition edition(ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/zrv.mst"));
+  EXPECT_EQ(ConvertFile(edition.Source(), edition.Book(), false, false, nullptr, 600),
+            ConversionOutcome::Cancelled);
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  const std::vector<EpubEntry> entries = Entries(edition.Book());
+  const std::string nav = EntryText(entries, "OEBPS/nav.xhtml");
+  EXPECT_NE(nav.find("b001-Genesis.xhtml"), std::string::npos);
+  EXPECT_EQ(nav.find("Matthew"), std::string::npos);
+  EXPECT_TRUE(FileExists(edition.dir / "seal.txt"));
+}
+
+// ---- documents ----
+
+struct DocumentCase {
+  const char* name;
+  const char* body;  // after the header
+  const char* contains;
+};
+
+// The first book's document of a small source.
+std::string FirstBook(const std::string& body, bool apocrypha = false, bool draft = false) {
+  Edition edition(std::string(kHeader) + body);
+  EXPECT_EQ(edition.Convert(apocrypha, draft), ConversionOutcome::Completed);
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  for (const EpubEntry& entry : Entries(edition.Book())) {
+    if (entry.Name.rfind("OEBPS/b001", 0) == 0) return entry.Bytes;
+  }
+  ADD_FAILURE() << "no book document";
+  return std::string();
+}
+
+TEST(EpubDocuments, Renderings) {
+  const DocumentCase cases[] = {
+      {"title and first verse", "<BO><SBGenesis><TT>In the Beginning<Tt><SC1><SV1>Words.<CM>",
+       "<h1>In the Beginning</h1>\r\n<p><span class=\"chapter\" id=\"c1\">1</span><sup class=\"v\" id=\"v1-1\">1</sup>Words.</p>"},
+      {"italics closed at a verse and opened again",
+       "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a <FI>b<SV2>c<Fi> d<CM>",
+       "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2</sup><span class=\"i\">c </span>d</p>"},
+      {"red letters across a paragraph",
+       "<BO><SBMatthew><TT>M<Tt><SC5><SV3><FR>Blessed<CM>are<Fr> they<CM>",
+       "<span class=\"j\">Blessed</span></p>\r\n<p><span class=\"j\">are </span>they</p>"},
+      {"tags closed in the other order",
+       "<BO><SBGenesis><TT>G<Tt><SV1><FR>a<FI>b<Fr>c<Fi>d<CM>",
+       "<span class=\"j\">a<span class=\"i\">b</span></span><span class=\"i\">c</span>d</p>"},
+      {"note after its paragraph, italics inside",
+       "<BO><SBGenesis><TT>G<Tt><SC1><SV2>light<RF>Heb. <FI>day<Fi>.<Rf> and dark.<CM>",
+       "light<a class=\"noteref\" epub:type=\"noteref\" href=\"#n1\" id=\"r1\">*</a> and dark.</p>\r\n"
+       "<aside class=\"footnote\" epub:type=\"footnote\" id=\"n1\"><p><a href=\"#r1\">1:2</a> Heb. "
+       "<span class=\"i\">day</span>.</p></aside>"},
+      {"red letters stay out of a note",
+       "<BO><SBJohn><TT>J<Tt><SC3><SV16><FR>loved<RF>or, <FI>so<Fi><Rf> world<Fr><CM>",
+       "<p><a href=\"#r1\">3:16</a> or, <span class=\"i\">so</span></p></aside>"},
+      {"repeated verse mark gets a suffix", "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<SV1>b<CM>",
+       "<sup class=\"v\" id=\"v1-1\">1</sup>a<sup class=\"v\" id=\"v1-1_2\">1</sup>b"},
+      {"verse mark that is not a number", "<BO><SBGenesis><TT>G<Tt><SC1><SVx&y>a<CM>",
+       "<sup class=\"v\" id=\"vx1\">x&amp;y</sup>a"},
+      {"psalm heading, title and poetry lines",
+       "<BO><SBPsalms><TT>Psalms<Tt><PP><SC23><TH>A Psalm of David.<Th><SV1>The LORD<CL>I shall not want.<CM><Pp>",
+       "<h2 class=\"psalm\" id=\"c23\">Psalm 23</h2>\r\n<p class=\"psalm-title\">A Psalm of David.</p>\r\n"
+       "<p class=\"l\"><sup class=\"v\" id=\"v23-1\">1</sup>The LORD</p>\r\n<p class=\"l2\">I shall not want.</p>"},
+      {"psalm book title", "<BO><SBPsalms><TT>Psalms<Tt><PP><TB>BOOK I<Tb><SC1><SV1>Blessed<CM>",
+       "<p class=\"book-title\">BOOK I</p>\r\n<h2 class=\"psalm\" id=\"c1\">Psalm 1</h2>"},
+      {"speaker in italics", "<BO><SBSong><TT>Song<Tt><SC1><SV2><TS>The Bride<Ts><CL>Let him kiss me<CM>",
+       "<span class=\"speaker\">The Bride</span><br/>Let him kiss me</p>"},
+      {"right-justified line", "<BO><SBPsalms><TT>Psalms<Tt><SC3><SV2>no help.<JR>Selah.<JL><CM>",
+       "no help.<span class=\"right\">Selah.</span></p>"},
+      {"underline and bold", "<BO><SBGenesis><TT>G<Tt><SV1><FU>u<Fu><FB>b<Fb><CM>",
+       "<span class=\"u\">u</span><span class=\"b\">b</span>"},
+      {"left-out text and notes", "<BO><SBGenesis><TT>G<Tt><SC1><TC>Heading<Tc><SV1>a<RN>typist<Rn> b<CM>",
+       "<sup class=\"v\" id=\"v1-1\">1</sup>a b</p>"},
+      {"control bytes and markup characters",
+       "<BO><SBGenesis><TT>G<Tt><SV1>a\x01" "b & c > d \x93q\x94<CM>",
+       "a b &amp; c &gt; d \xE2\x80\x9Cq\xE2\x80\x9D</p>"},
+      {"note never closed ends with its book", "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>open note\n<SBExodus>",
+       "<aside class=\"footnote\" epub:type=\"footnote\" id=\"n1\"><p><a href=\"#r1\">1:1</a> open note </p></aside>"},
+  };
+  for (const DocumentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string book = FirstBook(c.body);
+    EXPECT_NE(book.find(c.contains), std::string::npos) << book;
+  }
+}
+
+// Sources that no editor would write still give a sound book.
+TEST(EpubDocuments, OddSourcesGiveSoundBooks) {
+  const char* const bodies[] = {
+      "<BO><SBGenesis><TT>G<Tt><FI><FR><FU><FB><JR><TS>a<SV1>b<CM>c<RF>d<CM>e<Rf>f<PP>g<CL>h<Pp>",
+      "<BO><SBGenesis><TT>G<Tt><SV1>a<RF>b<SV2>c<TH>d<RF>e<Rf>f<CM>g<Th>h",
+      "<BO><SBPsalms><TT>P<Tt><SC1><SC1><SC><SCx><SV1><SV1><SV1><SV><TH>a<CL>b<TB>c<Tb>",
+      "<BO><SBGenesis><TT>G<Tt><RF><RF>a<Rf><Rf><Fi><Fr><Ts><Th><Jr>b<CM><CM><CL><CL>",
+      "<BO>text before any book<SV1><SC1>\n<SB><SB><SB999><TT>B<Tt>x<SV1>y",
+      "<BO><SB1><TT>G<Tt><SV1><TT>inner title<CM>a<Tt>b<BI>c<BI>d<SB91><TT>H<Tt>e",
+      "<BA><SBTobit><TT>Tobit<Tt><SV1>dropped<RF>note<Rf><BN><SBJohn><TT>John<Tt><SC1><SV1>In",
+      "<BO><SBGenesis><TT>G<Tt><SC1><SV1>\x01\x02\x7f\x81\x8d\x8f\x90\x9d\xff <>&\"'",
+  };
+  for (const char* body : bodies) {
+    SCOPED_TRACE(body);
+    Edition edition(std::string(kHeader) + body);
+    EXPECT_EQ(edition.Convert(), ConversionOutcome::Completed);
+    EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  }
+}
+
+TEST(EpubDocuments, LeftOutBookHasNoDocumentAndNoEntry) {
+  const std::string body =
+      "<BO><SBMalachi><TT>Malachi<Tt><SC1><SV1>Burden.<CM>\n"
+      "<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>Tobit's words.<CM>\n"
+      "<BN><SBMatthew><TT>Matthew<Tt><SC1><SV1>Generation.<CM>\n";
+  for (bool apocrypha : {false, true}) {
+    SCOPED_TRACE(apocrypha ? "with the Apocrypha" : "without the Apocrypha");
+    Edition edition(std::string(kHeader) + body);
+    ASSERT_EQ(edition.Convert(apocrypha), ConversionOutcome::Completed);
+    const std::vector<EpubEntry> entries = Entries(edition.Book());
+    const std::vector<std::string> names = Names(entries);
+    const bool hasTobit = std::find(names.begin(), names.end(), "OEBPS/b002-Tobit.xhtml") != names.end();
+    EXPECT_EQ(hasTobit, apocrypha);
+    const std::string nav = EntryText(entries, "OEBPS/nav.xhtml");
+    const std::string package = EntryText(entries, "OEBPS/content.opf");
+    EXPECT_EQ(nav.find("Tobit") != std::string::npos, apocrypha) << nav;
+    EXPECT_EQ(package.find("Tobit") != std::string::npos, apocrypha) << package;
+    EXPECT_EQ(Count(nav, "Matthew.xhtml"), 2);  // the book and its chapter
+    EXPECT_EQ(Count(package, "<itemref "), apocrypha ? 4 : 3);
+  }
+}
+
+TEST(EpubDocuments, TitlePageAndDraftNotice) {
+  for (bool draft : {false, true}) {
+    Edition edition(std::string(kHeader) + "<BO><SBGenesis><TT>G<Tt><SV1>a\n");
+    ASSERT_EQ(edition.Convert(false, draft), ConversionOutcome::Completed);
+    const std::vector<EpubEntry> entries = Entries(edition.Book());
+    const std::string title = EntryText(entries, "OEBPS/title.xhtml");
+    EXPECT_NE(title.find("<h1>Test Bible</h1>"), std::string::npos) << title;
+    EXPECT_NE(title.find("<p>Public domain</p>"), std::string::npos) << title;
+    EXPECT_EQ(title.find("<p class=\"draft\">DRAFT: not for use</p>") != std::string::npos, draft) << title;
+    const std::string package = EntryText(entries, "OEBPS/content.opf");
+    EXPECT_NE(package.find("<dc:title>Test Bible</dc:title>"), std::string::npos);
+    EXPECT_NE(package.find("<dc:language>en</dc:language>"), std::string::npos);
+    EXPECT_NE(package.find("<dc:rights>Public domain</dc:rights>"), std::string::npos);
+  }
+}
+
+TEST(EpubDocuments, NavigationListsBooksAndChapters) {
+  Edition edition(std::string(kHeader) +
+                  "<BO><SBGenesis><TN>Gen<Tn><TT>The Book of Genesis<Tt><SC1><SV1>a<SC2><SV1>b\n"
+                  "<SBPsalms><TT>Psalms<Tt><SC23><SV1>c\n");
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::string nav = EntryText(Entries(edition.Book()), "OEBPS/nav.xhtml");
+  EXPECT_NE(nav.find("<li><a href=\"b001-Genesis.xhtml\">Gen</a>\r\n<ol>\r\n"
+                     "<li><a href=\"b001-Genesis.xhtml#c1\">1</a></li>\r\n"
+                     "<li><a href=\"b001-Genesis.xhtml#c2\">2</a></li>\r\n</ol>\r\n</li>\r\n"
+                     "<li><a href=\"b002-Psalms.xhtml\">Psalms</a>\r\n<ol>\r\n"
+                     "<li><a href=\"b002-Psalms.xhtml#c23\">23</a></li>"),
+            std::string::npos)
+      << nav;
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+}
+
+// ---- every verse and every note ----
+
+// A generated edition: books with chapters of verses, a note every few
+// verses, poetry, red letters and italics. Counts what it holds by book.
+struct Generated {
+  std::string Source;
+  std::map<std::string, int> Verses;  // by book short name
+  std::map<std::string, int> Notes;
+};
+
+Generated GenerateEdition() {
+  const struct {
+    const char* mark;
+    const char* shortName;
+    int chapters;
+    bool poetry;
+  } books[] = {{"Genesis", "Genesis", 12, false}, {"Psalms", "Psalms", 20, true},
+               {"Matthew", "Matthew", 8, false},  {"Jude", "Jude", 1, false}};
+  Generated g;
+  g.Source = kHeader;
+  g.Source += "<BO>\n";
+  unsigned seed = 1;
+  for (const auto& book : books) {
+    if (std::string(book.mark) == "Matthew") g.Source += "<BN>\n";
+    g.Source += std::string("<SB") + book.mark + "><TT>The Book of " + book.mark + "<Tt>";
+    if (book.poetry) g.Source += "<PP>";
+    for (int chapter = 1; chapter <= book.chapters; ++chapter) {
+      g.Source += "<SC>";
+      if (book.poetry) g.Source += "<TH>A song.<Th>";
+      const int verses = 10 + static_cast<int>(seed % 25);
+      for (int verse = 1; verse <= verses; ++verse) {
+        seed = seed * 1103515245u + 12345u;
+        g.Source += "<SV>";
+        ++g.Verses[book.shortName];
+        if (seed % 7 == 0) g.Source += "<FR>";
+        g.Source += "And he said <FI>unto<Fi> them, Go";
+        if (seed % 3 == 0) {
+          g.Source += "<RF>Or, <FI>walk<Fi>.<Rf>";
+          ++g.Notes[book.shortName];
+        }
+        g.Source += " in peace.";
+        if (seed % 7 == 0) g.Source += "<Fr>";
+        g.Source += book.poetry ? "<CL>\nand rest.<CM>\n" : (seed % 5 == 0 ? "<CM>\n" : "\n");
+      }
+    }
+    if (book.poetry) g.Source += "<Pp>";
+    g.Source += "\n";
+  }
+  return g;
+}
+
+TEST(EpubEdition, EveryVerseAndEveryNoteOfAGeneratedEdition) {
+  const Generated g = GenerateEdition();
+  Edition edition(g.Source);
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  std::map<std::string, int> verses, notes, references;
+  for (const EpubEntry& entry : Entries(edition.Book())) {
+    std::smatch m;
+    if (!std::regex_match(entry.Name, m, std::regex("OEBPS/b[0-9]+-(.*)\\.xhtml"))) continue;
+    verses[m[1]] = Count(entry.Bytes, "<sup class=\"v\" id=\"v");
+    notes[m[1]] = Count(entry.Bytes, "epub:type=\"footnote\"");
+    references[m[1]] = Count(entry.Bytes, "epub:type=\"noteref\"");
+  }
+  EXPECT_EQ(verses, g.Verses);
+  EXPECT_EQ(notes, g.Notes);
+  EXPECT_EQ(references, g.Notes);
+}
+
+}  // namespace
+}  // namespace mst::test
+
+namespace mst::test {
+namespace {
+
+// The checker that the fuzz target and these tests rely on finds each fault.
+void WriteZip(const std::string& path, const std::vector<std::pair<std::string, std::string>>& entries,
+              bool storeMimetype = true) {
+  zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+  ASSERT_NE(zip, nullptr);
+  for (const auto& [name, bytes] : entries) {
+    zip_fileinfo info{};
+    const bool stored = name == "mimetype" && storeMimetype;
+    ASSERT_EQ(zipOpenNewFileInZip(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                  stored ? 0 : Z_DEFLATED, stored ? 0 : 6),
+              ZIP_OK);
+    ASSERT_EQ(zipWriteInFileInZip(zip, bytes.data(), static_cast<unsigned>(bytes.size())), ZIP_OK);
+    ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+  }
+  ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TEST(EpubCheck, FindsEachFault) {
+  const std::string mime = "application/epub+zip";
+  const std::string good = "<html><body><p id=\"a\"><a href=\"#a\">x</a></p></body></html>";
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> entries;
+    bool storeMimetype;
+    const char* problem;  // empty: sound
+  } cases[] = {
+      {"sound", {{"mimetype", mime}, {"OEBPS/a.xhtml", good}}, true, ""},
+      {"mimetype compressed", {{"mimetype", mime}, {"OEBPS/a.xhtml", good}}, false, "\"mimetype\" is not the first"},
+      {"mimetype second", {{"OEBPS/a.xhtml", good}, {"mimetype", mime}}, true, "\"mimetype\" is not the first"},
+      {"span left open", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p><span>x</p>"}}, true, "is not well-formed"},
+      {"raw control byte", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p>\x01</p>"}}, true, "is not well-formed"},
+      {"id twice", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p><b id=\"v\"/><b id=\"v\"/></p>"}}, true,
+       "has the id \"v\" twice"},
+      {"link to nothing", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p><a href=\"#n1\">*</a></p>"}}, true,
+       "reaches nothing"},
+      {"link to a missing document", {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p><a href=\"b.xhtml#c1\">1</a></p>"}},
+       true, "missing document"},
+      {"text that looks like attributes",
+       {{"mimetype", mime}, {"OEBPS/a.xhtml", "<p id=\"v\"> href=\"b.xhtml#c1\" id=\"v\"</p>"}}, true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    WriteZip(dir / "t.epub", c.entries, c.storeMimetype);
+    const std::string problems = epubcheck::EpubProblems(dir / "t.epub");
+    if (std::string(c.problem).empty()) {
+      EXPECT_EQ(problems, "");
+    } else {
+      EXPECT_NE(problems.find(c.problem), std::string::npos) << problems;
+    }
+  }
+  TempDir dir;
+  WriteFileBytes(dir / "t.epub", "not a zip");
+  EXPECT_NE(epubcheck::EpubProblems(dir / "t.epub"), "");
+}
+
+}  // namespace
+}  // namespace mst::test
