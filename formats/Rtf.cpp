@@ -362,7 +362,7 @@ class RtfWriter : public FormatWriter {
     state.NoteNumber = 1;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(state.Reader.BookNumber) + ".rtf";
     state.OutFile.Create(state.OutFileName);
-    WriteRtfPrologue(state.OutFile, state.Reader.Title, state.Reader.Header1);
+    prologue_.Write(state.OutFile, state.Reader.Title, state.Reader.Header1);
     outColumn_ = 0;
     open_.clear();  // a book begins with nothing open
     rtfOpen_ = true;
@@ -384,6 +384,7 @@ class RtfWriter : public FormatWriter {
   int outColumn_ = 0;             // bytes written on the file's current line
   std::vector<RtfGroup> open_;    // groups opened by markup, innermost last
   std::vector<RtfGroup> reopen_;  // scratch: groups closed to close one below them
+  RtfPrologue prologue_;          // the tables before each book's heading, made once
 };
 
 }  // namespace
