@@ -57,6 +57,9 @@ namespace {
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
 constexpr std::string_view kLineEndBlank = " ";
+// The empty text (no blank after a paragraph or line mark, the end of input)
+// points at a real byte, so a copy of its zero bytes gets no null pointer.
+constexpr std::string_view kEmptyText = "";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -404,7 +407,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
       LinePos = 1;
     } else {
       kind = tkEof;
-      text = {};
+      text = kEmptyText;
       tokenStart_ = 0;
       return;
     }
@@ -417,7 +420,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
     kind = tkSpace;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
-      text = {};
+      text = kEmptyText;
     } else {
       text = kLineEndBlank;
     }
