@@ -68,9 +68,9 @@ int main(int argc, char** argv) {
   const double megabytes = static_cast<double>(in.tellg()) / 1e6;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: %.2f MB, %zu tokens in %.3f s (%.0f MB/s), peak memory %ld KB\n", path.c_str(),
+  std::printf("%s: %.2f MB, %zu tokens in %.4f s (%.0f MB/s), peak memory %ld KB\n", path.c_str(),
               megabytes, tokens, views, megabytes / views, usage.ru_maxrss);
-  std::printf("  with every token copied into a std::string: %.3f s (%.0f MB/s)\n", copies,
+  std::printf("  with every token copied into a std::string: %.4f s (%.0f MB/s)\n", copies,
               megabytes / copies);
   return 0;
 }
