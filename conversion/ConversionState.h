@@ -33,7 +33,6 @@ struct ConversionState {
   std::string LineText;
   int BreakPos = 0;
   std::string LineHead;
-  std::string LineTail;
   bool OutFileOpen = false;
   bool Prose = true;
   bool Printing = false;
