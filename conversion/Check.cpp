@@ -62,7 +62,7 @@ SourceChecker::SourceChecker(const TReadMST& reader, Mode mode, Report report)
   }
 }
 
-void SourceChecker::Tag(const std::string& text) {
+void SourceChecker::Tag(std::string_view text) {
   const std::string& line = reader_.Line;
   // The reader ends a tag without ">" at the end of its line.
   const bool unclosed = reader_.LinePos == line.size() + 1 && (line.empty() || line.back() != '>');
@@ -153,7 +153,7 @@ void SourceChecker::Tag(const std::string& text) {
   }
 }
 
-void SourceChecker::SyncMark(const std::string& text) {
+void SourceChecker::SyncMark(std::string_view text) {
   switch (text[2]) {
     case 'B':
       CloseSpans(SpanScope::BookMark, "the next book mark");
@@ -198,7 +198,7 @@ std::string SourceChecker::BookText(unsigned number) const {
   return name.empty() ? "number " + std::to_string(number) : name + " (" + std::to_string(number) + ")";
 }
 
-void SourceChecker::BookMark(const std::string& text) {
+void SourceChecker::BookMark(std::string_view text) {
   const std::string_view name = std::string_view(text).substr(3, text.size() - 4);
   const unsigned number = reader_.BookNumber;
   if (!partMarkSeen_ && !partWarned_) {
@@ -236,7 +236,7 @@ void SourceChecker::BookMark(const std::string& text) {
   chapter_ = verse_ = -1;
 }
 
-void SourceChecker::NumberMark(const std::string& text, bool chapter) {
+void SourceChecker::NumberMark(std::string_view text, bool chapter) {
   const char* what = chapter ? "chapter" : "verse";
   if (!anyBook_) {
     Add(Severity::Error, std::string(what) + " mark before any book mark", false);

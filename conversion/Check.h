@@ -41,7 +41,7 @@ class SourceChecker {
 
   // After each ReadToken, with its kind and text; tkEof ends the check.
   // Words, blanks and punctuation are nothing to it (the reader warns of UTF-8).
-  void Token(TTokenKind kind, const std::string& text) {
+  void Token(TTokenKind kind, std::string_view text) {
     constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
     if ((1u << kind) & kText) return;
     if (kind == tkEof) {
@@ -57,10 +57,10 @@ class SourceChecker {
     std::size_t Column = 0;
   };
 
-  void Tag(const std::string& text);
-  void SyncMark(const std::string& text);
-  void BookMark(const std::string& text);
-  void NumberMark(const std::string& text, bool chapter);
+  void Tag(std::string_view text);
+  void SyncMark(std::string_view text);
+  void BookMark(std::string_view text);
+  void NumberMark(std::string_view text, bool chapter);
   void CloseSpans(SpanScope scope, const char* what);
   void End();
   void Add(Severity level, const std::string& text, bool changesOutput);

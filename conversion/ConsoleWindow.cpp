@@ -57,8 +57,12 @@ void ConsoleWindow::EndWarnings(const std::string& summary) {
 void ConsoleWindow::ProcessMessages() {
   if (InterruptRequested.load(std::memory_order_relaxed)) Converter().Cancel();
   // Called once per token: the clock is read only every few thousand tokens.
+  if (terminal_ && ++tokens_ % kTokensBetweenClockReads == 0) ShowProgress();
+}
+
+void ConsoleWindow::ShowProgress() {
   const TReadMST* reader = Converter().Reader();
-  if (!terminal_ || ++tokens_ % kTokensBetweenClockReads != 0 || reader == nullptr) return;
+  if (reader == nullptr) return;
   auto now = std::chrono::steady_clock::now();
   if (now - lastShown_ < kRefreshInterval) return;
   lastShown_ = now;

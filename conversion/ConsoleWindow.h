@@ -24,6 +24,8 @@ class ConsoleWindow : public MemoryWindow {
 
  private:
   void ClearProgress();
+  // The reader's place on the progress line, when it was last shown long enough ago.
+  __attribute__((noinline)) void ShowProgress();
   bool progressShown_ = false;
   bool terminal_ = false;
   std::uint32_t tokens_ = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "conversion/ConverterWindow.h"
 #include "conversion/TextFile.h"
@@ -25,11 +26,13 @@ struct ConversionState {
   TextFile OutFile;
 
   TTokenKind TokenKind = tkEof;
-  std::string TokenText;
+  // The token in hand: a view into the reader's line, or into FilteredText
+  // for a token that the ASCII filter changed; valid for one token.
+  std::string_view TokenText;
+  std::string FilteredText;
   std::string LineText;
   int BreakPos = 0;
   std::string LineHead;
-  std::string LineTail;
   bool OutFileOpen = false;
   bool Prose = true;
   bool Printing = false;

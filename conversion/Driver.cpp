@@ -19,7 +19,7 @@ namespace mst {
 
 namespace {
 
-bool HasHighByte(const std::string& text) {
+bool HasHighByte(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
@@ -66,7 +66,6 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   window.SetStatusText(writer.StatusText());
   writer.Start(state);
   const bool ascii = writer.WantsAscii();
-  std::string raw;
   do {
     window.ProcessMessages();
     reader.ReadToken(state.TokenKind, state.TokenText);
@@ -75,8 +74,8 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
     // Words and blanks are plain ASCII by construction; only the rest can hold
     // code page 1252 characters for the filter.
     if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
-      ToAsciiInto(state.TokenText, raw);
-      state.TokenText.swap(raw);
+      ToAsciiInto(state.TokenText, state.FilteredText);
+      state.TokenText = state.FilteredText;
     }
     writer.HandleToken(state);
   } while (state.TokenKind != tkEof && conversion.KeepGoing());

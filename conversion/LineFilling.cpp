@@ -9,7 +9,7 @@
 namespace mst {
 namespace {
 
-constexpr std::size_t kLineWidth = 72;
+constexpr std::size_t kLineWidth = kTextLineWidth;
 
 // The text without its trailing bytes of 32 and below; a view, so writing a
 // line costs no copy.
@@ -40,16 +40,11 @@ void Wrap(ConversionState& state, std::size_t indent, bool postLayout) {
 
   if (space != std::string::npos) {
     state.BreakPos = static_cast<int>(space) + 1;
-    state.LineHead.assign(line, 0, space);
-    state.LineTail.assign(line, space + 1, std::string::npos);
-    if (!state.Prose) state.LineTail.insert(0, indent, ' ');
-    WriteTrimmed(state, state.LineHead);
-    if (postLayout) {
-      line.assign(1, ' ');
-      line.append(state.LineTail);
-    } else {
-      line.assign(state.LineTail);
-    }
+    WriteTrimmed(state, std::string_view(line).substr(0, space));
+    // The tail stays where it is: the head and its blank make way for the
+    // blanks the next line begins with (the post layout's one, poetry's indent).
+    const std::size_t lead = (postLayout ? 1 : 0) + (state.Prose ? 0 : indent);
+    line.replace(0, space + 1, lead, ' ');
     return;
   }
 

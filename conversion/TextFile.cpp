@@ -22,6 +22,21 @@ FileIdentity IdentityOf(const struct stat& info) {
   return identity;
 }
 
+// Writes all of size bytes at data to the descriptor: a short write goes on
+// with the rest, a signal's interruption tries again. False with errno set on failure.
+bool WriteAll(int descriptor, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = ::write(descriptor, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
 }  // namespace
 
 FileIdentity IdentityOfOpenFile(int descriptor) {
@@ -47,7 +62,9 @@ bool TextFile::TryCreate(const std::string& path) {
   name_ = PlatformPath(path);
   openFailure_.clear();
   // Opened without cutting it, so that a file that turns out to be the source
-  // (through any path) is left as it was; an existing regular file is emptied after.
+  // (through any path) is left as it was; an existing regular file is emptied
+  // after. The buffer is written to the descriptor itself: one system call a
+  // buffer, and none to open or close a stream.
   const int descriptor = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (descriptor < 0) {
     openFailure_ = std::string("cannot create: ") + std::strerror(errno);
@@ -59,18 +76,16 @@ bool TextFile::TryCreate(const std::string& path) {
     failure = std::strerror(errno);
   } else if (refused_.Known && IdentityOf(info) == refused_) {
     openFailure_ = "is the source file";
-  } else if (S_ISREG(info.st_mode) && ::ftruncate(descriptor, 0) != 0) {
+  } else if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(descriptor, 0) != 0) {
     failure = std::strerror(errno);
-  } else if ((file_ = ::fdopen(descriptor, "wb")) == nullptr) {
-    failure = std::strerror(errno);
+  } else {
+    file_ = descriptor;
   }
   if (failure != nullptr) openFailure_ = std::string("cannot create: ") + failure;
-  if (file_ == nullptr) {
+  if (file_ < 0) {
     ::close(descriptor);
     return false;
   }
-  // This class buffers; the stream writes each buffer straight through.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   used_ = 0;
   return true;
@@ -79,7 +94,7 @@ bool TextFile::TryCreate(const std::string& path) {
 void TextFile::CreateHeld(const std::string& path) {
   Create(path);
   heldFile_ = file_;
-  file_ = nullptr;
+  file_ = -1;
   held_.clear();
 }
 
@@ -95,14 +110,14 @@ void TextFile::FailNotOpen() const {
 }
 
 void TextFile::WriteSlow(std::string_view text) {
-  if (heldFile_ != nullptr) {
+  if (heldFile_ >= 0) {
     held_.append(text);
     return;
   }
-  if (file_ == nullptr) FailNotOpen();
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
   if (text.size() >= kBufferSize) {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) Fail("cannot write");
+    if (!WriteAll(file_, text.data(), text.size())) Fail("cannot write");
   } else {
     std::memcpy(buffer_.get(), text.data(), text.size());
     used_ = text.size();
@@ -113,32 +128,32 @@ void TextFile::WriteBuffer() {
   if (used_ == 0) return;
   const std::size_t count = used_;
   used_ = 0;
-  if (std::fwrite(buffer_.get(), 1, count, file_) != count) Fail("cannot write");
+  if (!WriteAll(file_, buffer_.get(), count)) Fail("cannot write");
 }
 
 // A held file hands its text to the ordinary buffer and is an ordinary file again.
 void TextFile::Release() {
-  if (heldFile_ == nullptr) return;
+  if (heldFile_ < 0) return;
   file_ = heldFile_;
-  heldFile_ = nullptr;
+  heldFile_ = -1;
   WriteSlow(held_);
   held_.clear();
 }
 
 void TextFile::Flush() {
-  if (heldFile_ != nullptr) return;  // held until Close
-  if (file_ == nullptr) FailNotOpen();
+  if (heldFile_ >= 0) return;  // held until Close
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
-  if (std::fflush(file_) != 0) Fail("cannot write");
 }
 
 void TextFile::Close() {
   Release();
-  if (file_ == nullptr) FailNotOpen();
+  if (file_ < 0) FailNotOpen();
   WriteBuffer();
-  std::FILE* file = file_;
-  file_ = nullptr;
-  if (std::fclose(file) != 0) {
+  const int file = file_;
+  file_ = -1;
+  // Linux frees the descriptor even when close is interrupted: no retry.
+  if (::close(file) != 0 && errno != EINTR) {
     int error = errno;
     throw IoError(name_, std::string("cannot write: ") + std::strerror(error));
   }
@@ -148,17 +163,17 @@ void TextFile::Close() {
 
 void TextFile::Abandon() {
   // What was written so far stays in the file, as far as it can be written.
-  if (heldFile_ != nullptr) {
+  if (heldFile_ >= 0) {
     file_ = heldFile_;
-    heldFile_ = nullptr;
-    if (!held_.empty()) (void)std::fwrite(held_.data(), 1, held_.size(), file_);
+    heldFile_ = -1;
+    if (!held_.empty()) (void)WriteAll(file_, held_.data(), held_.size());
     held_.clear();
   }
-  if (file_ != nullptr && used_ > 0) (void)std::fwrite(buffer_.get(), 1, used_, file_);
+  if (file_ >= 0 && used_ > 0) (void)WriteAll(file_, buffer_.get(), used_);
   used_ = 0;
-  if (file_ != nullptr) {
-    std::fclose(file_);
-    file_ = nullptr;
+  if (file_ >= 0) {
+    ::close(file_);
+    file_ = -1;
   }
 }
 

@@ -50,7 +50,7 @@ class TextFile {
   // Appends to the file's buffer; the buffer goes to the file when it is full,
   // at Flush and at Close.
   void Write(std::string_view text) {
-    if (file_ != nullptr && text.size() <= kBufferSize - used_) {
+    if (file_ >= 0 && text.size() <= kBufferSize - used_) {
       std::memcpy(buffer_.get() + used_, text.data(), text.size());
       used_ += text.size();
     } else {
@@ -67,7 +67,7 @@ class TextFile {
   // after a failed conversion.
   void Abandon();
 
-  bool IsOpen() const { return file_ != nullptr || heldFile_ != nullptr; }
+  bool IsOpen() const { return file_ >= 0 || heldFile_ >= 0; }
   const std::string& Name() const { return name_; }
   // Why the last TryCreate failed (empty after a success).
   const std::string& OpenFailure() const { return openFailure_; }
@@ -81,12 +81,12 @@ class TextFile {
   [[noreturn]] void FailNotOpen() const;
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
-  std::FILE* file_ = nullptr;
+  int file_ = -1;  // the open file's descriptor
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate
-  // A held file: open here while file_ stays empty, so that every write takes
+  // A held file: open here while file_ is -1, so that every write takes
   // the slow path into held_.
-  std::FILE* heldFile_ = nullptr;
+  int heldFile_ = -1;
   std::string held_;
   FileIdentity refused_;
 };

@@ -9,53 +9,58 @@ namespace mst {
 
 namespace {
 
-// Replacement of a code page 1252 byte in ToAscii, or nullptr to keep the byte.
-const char* AsciiSpelling(unsigned char c) {
-  switch (c) {
-    case 0x85: return "...";
-    case 0x8C: return "OE";
-    case 0x91: return "'";
-    case 0x92: return "'";
-    case 0x93: return "\"";
-    case 0x94: return "\"";
-    case 0x96: return "--";
-    case 0x97: return "--";
-    case 0x99: return "(TM)";
-    case 0x9C: return "oe";
-    case 0xA9: return "(C)";
-    case 0xAE: return "(R)";
-    case 0xB4: return "'";
-    case 0xC6: return "AE";
-    case 0xE6: return "ae";
-    default: return nullptr;
+// Spelling of each byte in ToAscii: the typographic characters of code page
+// 1252 become plain ASCII, every other byte stays itself (size 0 marks it).
+struct AsciiSpellingTable {
+  char text[256][4] = {};
+  unsigned char size[256] = {};
+  constexpr void Set(unsigned char c, const char* spelling) {
+    std::size_t n = 0;
+    while (spelling[n] != 0) {
+      text[c][n] = spelling[n];
+      ++n;
+    }
+    size[c] = static_cast<unsigned char>(n);
   }
-}
+  constexpr AsciiSpellingTable() {
+    Set(0x85, "...");
+    Set(0x8C, "OE");
+    Set(0x91, "'");
+    Set(0x92, "'");
+    Set(0x93, "\"");
+    Set(0x94, "\"");
+    Set(0x96, "--");
+    Set(0x97, "--");
+    Set(0x99, "(TM)");
+    Set(0x9C, "oe");
+    Set(0xA9, "(C)");
+    Set(0xAE, "(R)");
+    Set(0xB4, "'");
+    Set(0xC6, "AE");
+    Set(0xE6, "ae");
+  }
+};
+constexpr AsciiSpellingTable kAsciiSpelling;
 
 constexpr std::size_t kWidth = 72;
 
 }  // namespace
 
-void ToAsciiInto(const std::string& text, std::string& out) {
-  // Most tokens are plain ASCII: copy them whole.
-  std::size_t high = 0;
-  while (high < text.size() && static_cast<unsigned char>(text[high]) < 0x80) ++high;
-  if (high == text.size()) {
-    out.assign(text);
-    return;
+void ToAsciiInto(std::string_view text, std::string& out) {
+  out.clear();
+  // The bytes that keep themselves are appended a run at a time.
+  std::size_t run = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (kAsciiSpelling.size[c] == 0) continue;
+    out.append(text.data() + run, i - run);
+    out.append(kAsciiSpelling.text[c], kAsciiSpelling.size[c]);
+    run = i + 1;
   }
-  out.assign(text, 0, high);
-  for (char c : std::string_view(text).substr(high)) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      out += c;
-    } else if (const char* spelling = AsciiSpelling(static_cast<unsigned char>(c))) {
-      out += spelling;
-    } else {
-      out += c;
-    }
-  }
+  out.append(text.data() + run, text.size() - run);
 }
 
-std::string ToAscii(const std::string& text) {
+std::string ToAscii(std::string_view text) {
   std::string out;
   ToAsciiInto(text, out);
   return out;
@@ -78,26 +83,45 @@ std::string AsciiQuotes(const std::string& text) {
   return out;
 }
 
+namespace {
+
+// Writes the text without its trailing bytes of 32 and below.
+void WriteTrimmedLine(TextFile& file, std::string_view text) {
+  std::size_t end = text.size();
+  while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 32) --end;
+  file.WriteLine(text.substr(0, end));
+}
+
+}  // namespace
+
 void WriteWrapped(TextFile& file, std::string& text) {
+  // Lines are cut from the front of a view; the first "<CM>" is searched for
+  // again only once the lines have passed it.
+  constexpr std::string_view kMark = "<CM>";
+  std::string_view rest = text;
+  std::size_t mark = rest.find(kMark);
   do {
-    std::size_t mark = text.find("<CM>");
-    if (mark != std::string::npos && mark < kWidth) {
-      file.WriteLine(TrimRight(text.substr(0, mark)));
-      text.erase(0, mark + 4);
-    } else if (text.size() <= kWidth) {
-      file.WriteLine(TrimRight(text));
-      text.clear();
+    if (mark != std::string_view::npos && mark < kWidth) {
+      WriteTrimmedLine(file, rest.substr(0, mark));
+      rest.remove_prefix(mark + kMark.size());
+      mark = rest.find(kMark);
+    } else if (rest.size() <= kWidth) {
+      WriteTrimmedLine(file, rest);
+      rest = {};
     } else {
-      std::size_t blank = text.rfind(' ', kWidth - 1);
-      if (blank != std::string::npos) {
-        file.WriteLine(TrimRight(text.substr(0, blank)));
-        text.erase(0, blank + 1);
+      const std::size_t blank = rest.rfind(' ', kWidth - 1);
+      if (blank != std::string_view::npos) {
+        WriteTrimmedLine(file, rest.substr(0, blank));
+        rest.remove_prefix(blank + 1);
+        // The mark lay past the blank (at column 72 or later).
+        if (mark != std::string_view::npos) mark -= blank + 1;
       } else {
-        file.WriteLine(TrimRight(text));
-        text.clear();
+        WriteTrimmedLine(file, rest);
+        rest = {};
       }
     }
-  } while (!text.empty());
+  } while (!rest.empty());
+  text.clear();
 }
 
 }  // namespace mst

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace mst {
 
@@ -8,7 +9,7 @@ class TextFile;
 
 // Appends a token's text; one-byte tokens (blanks, punctuation) skip the
 // general append, which matters on the token path.
-inline void AppendToken(std::string& out, const std::string& token) {
+inline void AppendToken(std::string& out, std::string_view token) {
   if (token.size() == 1) {
     out.push_back(token[0]);
   } else {
@@ -17,9 +18,9 @@ inline void AppendToken(std::string& out, const std::string& token) {
 }
 
 // Typographic characters of code page 1252 spelled in plain ASCII.
-std::string ToAscii(const std::string& text);
+std::string ToAscii(std::string_view text);
 // Same, into a caller's buffer (no allocation once the buffer has grown).
-void ToAsciiInto(const std::string& text, std::string& out);
+void ToAsciiInto(std::string_view text, std::string& out);
 
 // Quotes and the em dash of titles in plain-text file headers.
 std::string AsciiQuotes(const std::string& text);

@@ -43,7 +43,7 @@ class BibleWorksWriter : public ImportFileWriter {
   }
 
   void TitleTag(ConversionState& state) override {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<Tt>") {
       state.Skipping = false;  // all books go to the one file
     } else if (tag == "<TH>") {

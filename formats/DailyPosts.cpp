@@ -184,7 +184,7 @@ class DailyPostWriter : public FormatWriter {
     // not write empty lines, markers or note entries into that post.
     if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
         FinishPost(state);

@@ -702,7 +702,7 @@ class EpubWriter : public FormatWriter {
   void SyncTag(ConversionState& state);
   void BookTitleTag(ConversionState& state);
   void FormatTag(ConversionState& state);
-  void FontTag(const std::string& tag);
+  void FontTag(std::string_view tag);
 
   void WriteTitlePage(const ConversionState& state);
   void WriteNavigation(const std::string& title);
@@ -817,7 +817,7 @@ void EpubWriter::TextToken(ConversionState& state) {
   if (!state.Printing || leftOut_ || droppedNote_) return;
   const TReadMST& reader = state.Reader;
   if (reader.InTT || reader.InTN) return;  // the book's title and short title
-  const std::string& text = state.TokenText;
+  const std::string_view text = state.TokenText;
   // A blank opens nothing, neither a paragraph nor a span: those begin at
   // their first word or mark, and a blank looks the same inside or outside.
   const bool blank = state.TokenKind == tkSpace;
@@ -841,7 +841,7 @@ void EpubWriter::TextToken(ConversionState& state) {
 }
 
 void EpubWriter::SyncTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag.size() < 4) return;
   const TReadMST& reader = state.Reader;
   switch (tag[2]) {
@@ -876,7 +876,7 @@ void EpubWriter::SyncTag(ConversionState& state) {
 }
 
 void EpubWriter::BookTitleTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (ApplyPartMark(state)) return;
   if (IsTag(tag, "<Tt>")) {
     CloseBook();
@@ -905,7 +905,7 @@ void EpubWriter::BookTitleTag(ConversionState& state) {
 }
 
 void EpubWriter::FormatTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (IsTag(tag, "<CM>")) {
     if (inNote_) {
       if (!noteWritten_) return;
@@ -947,7 +947,7 @@ void EpubWriter::FormatTag(ConversionState& state) {
   }
 }
 
-void EpubWriter::FontTag(const std::string& tag) {
+void EpubWriter::FontTag(std::string_view tag) {
   if (tag.size() != 4) return;
   unsigned bit = 0;
   switch (tag[2]) {

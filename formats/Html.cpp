@@ -2,6 +2,8 @@
 // every verse and the notes at the end of the page.
 #include "formats/Html.h"
 
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
@@ -49,7 +51,11 @@ class HtmlWriter : public FormatWriter {
 
   void StartHtmlPage(ConversionState& state);
   void FinishHtmlPage(ConversionState& state);
-  void WrapHtmlLine(ConversionState& state);
+  // Called after every piece appended: most leave the line within its width.
+  void WrapHtmlLine(ConversionState& state) {
+    if (lineColumns_ > kHtmlLineWidth) BreakHtmlLine(state);
+  }
+  void BreakHtmlLine(ConversionState& state);
   void HtmlParagraphBreak(ConversionState& state);
   void HtmlLineBreak(ConversionState& state);
 
@@ -122,7 +128,7 @@ void HtmlWriter::TextToken(ConversionState& state) {
 }
 
 void HtmlWriter::SyncTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (!state.Printing || tag.size() < 4) return;
   const TReadMST& reader = state.Reader;
   switch (tag[2]) {
@@ -161,7 +167,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
 }
 
 void HtmlWriter::BookTitleTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (ApplyPartMark(state)) {
     // A part mark: Printing follows it.
   } else if (tag == "<Tt>") {
@@ -183,7 +189,7 @@ void HtmlWriter::BookTitleTag(ConversionState& state) {
 }
 
 void HtmlWriter::FormatTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>") {
     if (state.InNote)
       state.NotesText += "<p>";
@@ -261,7 +267,7 @@ void HtmlWriter::NoteMarker(ConversionState& state) {
 
 void HtmlWriter::FontTag(ConversionState& state) {
   if (!state.Printing) return;
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<FI>") {
     AppendMarkup(state, "<I>");
   } else if (tag == "<Fi>") {
@@ -285,43 +291,45 @@ void HtmlWriter::FontTag(ConversionState& state) {
   }
 }
 
-void HtmlWriter::WrapHtmlLine(ConversionState& state) {
+void HtmlWriter::BreakHtmlLine(ConversionState& state) {
   std::string& line = state.LineText;
+  // Lines are written from where the last one ended; the written part is
+  // erased once at the end, so a long line (a page's notes) is not moved
+  // again for every line cut from it.
+  std::size_t from = 0;
   while (lineColumns_ > kHtmlLineWidth) {
     // The last blank at a column from 1 to 75, counting as the 8-bit page would.
     std::size_t blank = std::string::npos;
     int blankColumn = 0;
     int column = 0;
-    for (std::size_t i = 0; i < line.size() && column < kHtmlLineWidth;) {
-      const auto byte = static_cast<unsigned char>(line[i]);
-      if (byte != '&' && byte < 0xC0) {  // a one-column byte: the usual case
-        if (byte == ' ') {
-          blank = i;
-          blankColumn = column + 1;
+    for (std::size_t i = from; i < line.size() && column < kHtmlLineWidth;) {
+      // A run of one-column bytes (the usual case), as far as column 75.
+      const std::size_t limit = std::min(line.size(), i + static_cast<std::size_t>(kHtmlLineWidth - column));
+      const std::size_t wide = NextWidePiece(line, i, limit);
+      if (wide > i) {
+        if (const void* found = ::memrchr(line.data() + i, ' ', wide - i)) {
+          blank = static_cast<std::size_t>(static_cast<const char*>(found) - line.data());
+          blankColumn = column + static_cast<int>(blank - i) + 1;
         }
-        ++column;
-        ++i;
+        column += static_cast<int>(wide - i);
+        i = wide;
         continue;
       }
       int width = 0;
-      const std::size_t length = HtmlPieceAt(line, i, width);
-      if (line[i] == ' ') {
-        blank = i;
-        blankColumn = column + 1;
-      }
+      i += HtmlPieceAt(line, i, width);
       column += width;
-      i += length;
     }
     if (blank == std::string::npos) {
-      if (htmlOpen_) state.OutFile.WriteLine(line);
+      if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(from));
       SetLine(state, {});
       return;
     }
     // The blank itself is dropped.
-    if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(0, blank));
-    line.erase(0, blank + 1);
+    if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(from, blank - from));
+    from = blank + 1;
     lineColumns_ -= blankColumn;
   }
+  if (from > 0) line.erase(0, from);
 }
 
 void HtmlWriter::HtmlParagraphBreak(ConversionState& state) {

@@ -1,5 +1,9 @@
 #include "formats/HtmlText.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "conversion/Cp1252.h"
 
 namespace mst {
@@ -49,14 +53,39 @@ std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns) {
   return length;
 }
 
-int HtmlColumns(std::string_view built) {
-  int total = 0;
-  for (std::size_t i = 0; i < built.size();) {
-    int columns = 0;
-    i += HtmlPieceAt(built, i, columns);
-    total += columns;
+std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end) {
+  const char* data = built.data();
+#if defined(__SSE2__)
+  // Sixteen bytes a step: '&', or a byte of 0xC0 and above (-64 to -1 as signed).
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i below = _mm_set1_epi8(static_cast<char>(0xBF));
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const __m128i wide = _mm_or_si128(_mm_cmpeq_epi8(bytes, amp),
+                                      _mm_and_si128(_mm_cmpgt_epi8(bytes, below),
+                                                    _mm_cmplt_epi8(bytes, _mm_setzero_si128())));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(wide));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
   }
-  return total;
+#endif
+  for (; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte == '&' || byte >= 0xC0) return i;
+  }
+  return end;
+}
+
+int HtmlColumns(std::string_view built) {
+  std::size_t total = 0;
+  for (std::size_t i = 0; i < built.size();) {
+    const std::size_t wide = NextWidePiece(built, i, built.size());
+    total += wide - i;
+    if (wide == built.size()) break;
+    int columns = 0;
+    i = wide + HtmlPieceAt(built, wide, columns);
+    total += static_cast<std::size_t>(columns);
+  }
+  return static_cast<int>(total);
 }
 
 void AppendHtmlText(std::string& out, std::string_view text) {

@@ -24,6 +24,10 @@ HtmlPiece HtmlTextPiece(unsigned char byte);
 int HtmlColumns(std::string_view built);
 // Bytes and columns of the piece that starts at byte index i of built text.
 std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns);
+// Index of the first byte from i up to end (at most built's size) that may
+// start a piece of other than one byte and one column ('&' or a UTF-8 lead
+// byte), or end: the bytes before it count one column each.
+std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end);
 
 // Text content: '&', '<' and '>' escaped, bytes from 128 up as UTF-8.
 void AppendHtmlText(std::string& out, std::string_view text);

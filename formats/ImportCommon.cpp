@@ -43,7 +43,7 @@ void ImportFileWriter::HandleToken(ConversionState& state) {
 }
 
 bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   switch (state.TokenKind) {
     case tkBookTitleTag:
       if (ApplyPartMark(state)) {

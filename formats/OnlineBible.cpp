@@ -61,7 +61,7 @@ class OnlineBibleWriter : public ImportFileWriter {
   }
 
   void TitleTag(ConversionState& state) override {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<Tt>") {
       state.Skipping = false;
       StartOnlineBibleBook(state);

@@ -50,7 +50,7 @@ class PlainTextWriter : public FormatWriter {
   void HandleToken(ConversionState& state) override {
     if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapLine)) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
         FinishTextFile(state);

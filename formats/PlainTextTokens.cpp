@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "conversion/LineFilling.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
@@ -31,19 +32,9 @@ void AppendReference(std::string& text, const TReadMST& reader) {
   text += "} ";
 }
 
-void HandleText(ConversionState& state, WrapStep wrap) {
-  if (!state.Printing) return;
-  if (state.InNote) {
-    AppendToken(state.NotesText, state.TokenText);
-  } else if (!state.Skipping) {
-    AppendToken(state.LineText, state.TokenText);
-    wrap(state);
-  }
-}
-
 // The footnote and range tags act whether or not the part is printed.
 bool HandleNoteTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>" || tag == "<CL>") {
     // A paragraph or line end inside a footnote is a line end of the note
     // (kept, like the note's words, only while printing); the main text's line
@@ -87,20 +78,13 @@ bool HandleNoteTag(ConversionState& state) {
 
 }  // namespace
 
-bool IsUnprintedFileMark(const ConversionState& state) {
-  if (state.Printing || state.TokenKind != tkFormatTag) return false;
-  const std::string& tag = state.TokenText;
+bool IsFileMarkTag(std::string_view tag) {
   return tag == "<CM>" || tag == "<CL>" || tag == "<RB>" || tag == "<RF>" || tag == "<Rf>";
 }
 
-bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
-  const std::string& tag = state.TokenText;
+bool HandleSharedTag(ConversionState& state, WrapStep wrap) {
+  const std::string_view tag = state.TokenText;
   switch (state.TokenKind) {
-    case tkWord:
-    case tkSpace:
-    case tkPunct:
-      HandleText(state, wrap);
-      return true;
     case tkBookTitleTag:
       if (tag == "<TC>") {
         state.Skipping = true;
@@ -133,7 +117,7 @@ bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
 }
 
 void HandleParagraphTag(ConversionState& state, FlushStep flush) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (tag == "<CM>") {
     flush(state);
     if (state.Prose) {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "conversion/ConversionState.h"
+#include "conversion/LineFilling.h"
+#include "conversion/TextHelpers.h"
 
 namespace mst {
 
@@ -14,10 +17,28 @@ using WrapStep = void (*)(ConversionState&);
 // A paragraph, line or note mark while the part is not printed (the Apocrypha
 // left out): no file is open for such a book, so these marks must not write
 // empty lines, markers or note entries into the last printed file or the next.
-bool IsUnprintedFileMark(const ConversionState& state);
+// "<CM>", "<CL>", "<RB>", "<RF>" or "<Rf>".
+bool IsFileMarkTag(std::string_view tag);
+inline bool IsUnprintedFileMark(const ConversionState& state) {
+  return !state.Printing && state.TokenKind == tkFormatTag && IsFileMarkTag(state.TokenText);
+}
 
 // Handles the current token if it is one of the shared rows; false otherwise.
-bool HandleSharedTextToken(ConversionState& state, WrapStep wrap);
+// Words, blanks and punctuation, most of the tokens, take the inline way.
+bool HandleSharedTag(ConversionState& state, WrapStep wrap);
+inline bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
+  constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
+  if (((1u << state.TokenKind) & kText) == 0) return HandleSharedTag(state, wrap);
+  if (!state.Printing) return true;
+  if (state.InNote) {
+    AppendToken(state.NotesText, state.TokenText);
+  } else if (!state.Skipping) {
+    AppendToken(state.LineText, state.TokenText);
+    // Most tokens leave the line within its width: nothing to call.
+    if (state.LineText.size() > kTextLineWidth) wrap(state);
+  }
+  return true;
+}
 
 // "<CM>" and "<CL>" outside a footnote: the format's flush, then (for a prose
 // paragraph) an empty line, and the next line's indent.
@@ -26,7 +47,7 @@ void HandleParagraphTag(ConversionState& state, FlushStep flush);
 
 // True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
 // writers act on them only with at least 4 characters.
-inline bool IsSyncMark(const std::string& text, char which) {
+inline bool IsSyncMark(std::string_view text, char which) {
   return text.size() >= 4 && text[2] == which;
 }
 

@@ -41,7 +41,7 @@ constexpr char kPsalmBookTitle[] = "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar
 constexpr char kPsalmTitle[] = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ";
 
 // The control word of a typographic punctuation mark of code page 1252, or nullptr.
-const char* PunctuationWord(const std::string& text) {
+const char* PunctuationWord(std::string_view text) {
   if (text.size() != 1) return nullptr;
   switch (static_cast<unsigned char>(text[0])) {
     case 147: return "\\ldblquote";
@@ -197,7 +197,7 @@ class RtfWriter : public FormatWriter {
 
   void TextToken(ConversionState& state) {
     if (!rtfOpen_ || !state.Printing) return;
-    const std::string& text = state.TokenText;
+    const std::string_view text = state.TokenText;
     // Left-out text drops its words, blanks and punctuation.
     if (state.Skipping) return;
     if (state.TokenKind == tkWord) {
@@ -219,7 +219,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void SyncTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (!state.Printing || tag.size() < 4) return;
     const TReadMST& reader = state.Reader;
     switch (tag[2]) {
@@ -261,7 +261,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void BookTitleTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (ApplyPartMark(state)) {
       // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
@@ -289,7 +289,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void JustifyTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<JR>") {
       if (!IsOpen(RtfGroup::RightJustify)) Open(state, RtfGroup::RightJustify);
     } else if (tag == "<Jr>" || tag == "<JL>") {
@@ -298,7 +298,7 @@ class RtfWriter : public FormatWriter {
   }
 
   void FormatTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
       if (!rtfOpen_) return;
       const bool red = SuspendRed(state);
@@ -325,7 +325,7 @@ class RtfWriter : public FormatWriter {
 
   void FontTag(ConversionState& state) {
     if (!rtfOpen_ || !state.Printing) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<FI>") {
       Open(state, RtfGroup::Italic);
     } else if (tag == "<Fi>") {
@@ -362,7 +362,7 @@ class RtfWriter : public FormatWriter {
     state.NoteNumber = 1;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(state.Reader.BookNumber) + ".rtf";
     state.OutFile.Create(state.OutFileName);
-    WriteRtfPrologue(state.OutFile, state.Reader.Title, state.Reader.Header1);
+    prologue_.Write(state.OutFile, state.Reader.Title, state.Reader.Header1);
     outColumn_ = 0;
     open_.clear();  // a book begins with nothing open
     rtfOpen_ = true;
@@ -384,6 +384,7 @@ class RtfWriter : public FormatWriter {
   int outColumn_ = 0;             // bytes written on the file's current line
   std::vector<RtfGroup> open_;    // groups opened by markup, innermost last
   std::vector<RtfGroup> reopen_;  // scratch: groups closed to close one below them
+  RtfPrologue prologue_;          // the tables before each book's heading, made once
 };
 
 }  // namespace

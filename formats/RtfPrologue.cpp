@@ -536,7 +536,17 @@ std::string BuildPrologueTables(const std::string& documentTitle) {
 }  // namespace
 
 void WriteRtfPrologue(TextFile& file, const std::string& title, const std::string& documentTitle) {
-  file.Write(BuildPrologueTables(documentTitle));
+  RtfPrologue prologue;
+  prologue.Write(file, title, documentTitle);
+}
+
+void RtfPrologue::Write(TextFile& file, const std::string& title, const std::string& documentTitle) {
+  if (!made_ || documentTitle != documentTitle_) {
+    tables_ = BuildPrologueTables(documentTitle);
+    documentTitle_ = documentTitle;
+    made_ = true;
+  }
+  file.Write(tables_);
   // The heading: its own two lines, the title escaped so it cannot break the groups.
   file.Write("\\pard\\plain \\s17\\qc\\sb100\\sa100\\keepn\\nowidctlpar\\widctlpar\\outlinelevel1\\adjustright "
              "\\b\\fs48\\kerning36 {\r\n");

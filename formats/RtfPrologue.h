@@ -14,4 +14,16 @@ namespace mst {
 // Ends with a line end.
 void WriteRtfPrologue(TextFile& file, const std::string& title, const std::string& documentTitle);
 
+// The same for the books of one edition: the tables before the heading are
+// made once and written again for every book with the same document title.
+class RtfPrologue {
+ public:
+  void Write(TextFile& file, const std::string& title, const std::string& documentTitle);
+
+ private:
+  bool made_ = false;
+  std::string documentTitle_;
+  std::string tables_;
+};
+
 }  // namespace mst

@@ -30,16 +30,16 @@ class TaggedSourceWriter : public FormatWriter {
   }
 
   void HandleToken(ConversionState& state) override {
-    std::string& text = state.TokenText;
+    std::string_view& text = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
         return;
       case tkPunct:
         // Typewriter quotes turn typographic: closing after text, opening otherwise.
         if (text.size() == 1 && text[0] == '"') {
-          text[0] = afterText_ ? '\x94' : '\x93';
+          text = afterText_ ? "\x94" : "\x93";
         } else if (text.size() == 1 && text[0] == '\'') {
-          text[0] = afterText_ ? '\x92' : '\x91';
+          text = afterText_ ? "\x92" : "\x91";
         }
         break;
       default:

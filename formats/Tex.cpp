@@ -252,7 +252,7 @@ class TexWriter : public FormatWriter {
   }
 
   void SyncMark(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (!state.Printing || tag.size() <= 3) return;
     const TReadMST& reader = state.Reader;
     switch (tag[2]) {
@@ -297,7 +297,7 @@ class TexWriter : public FormatWriter {
   }
 
   void TitleTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (ApplyPartMark(state)) {
       // A part mark: Printing follows it.
     } else if (tag == "<Tt>") {
@@ -330,7 +330,7 @@ class TexWriter : public FormatWriter {
   }
 
   void FormatTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
       if (!texOpen_) return;
       // Every break up to the next verse stays with the heading or note before it.
@@ -362,7 +362,7 @@ class TexWriter : public FormatWriter {
 
   void FontTag(ConversionState& state) {
     if (!state.Printing || !texOpen_) return;
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     // Italics, red letters and underline are each begun once: a second
     // beginning while one is open writes nothing.
     TexGroup kind;
@@ -389,7 +389,7 @@ class TexWriter : public FormatWriter {
   }
 
   void JustifyTag(ConversionState& state) {
-    const std::string& tag = state.TokenText;
+    const std::string_view tag = state.TokenText;
     if (tag == "<JR>" && !IsOpen(TexGroup::RightJustify)) {
       Open(state, TexGroup::RightJustify);
     } else if (tag == "<JL>" || tag == "<Jr>") {

@@ -219,7 +219,7 @@ void UsfmWriter::TextToken(ConversionState& state) {
   // The words of the title blocks are in the book's header lines.
   if (reader.InTT || reader.InTN) return;
   if (inNote_ && noteDropped_) return;
-  const std::string& text = state.TokenText;
+  const std::string_view text = state.TokenText;
   if (state.TokenKind == tkSpace) {
     Current().PendingBlank = true;
     return;
@@ -245,7 +245,7 @@ void UsfmWriter::TextToken(ConversionState& state) {
 }
 
 void UsfmWriter::SyncTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (IsSyncMark(tag, 'B')) {
     // Whether or not its part is written, a book mark ends the previous book.
     FinishBook(state);
@@ -261,7 +261,7 @@ void UsfmWriter::SyncTag(ConversionState& state) {
 }
 
 void UsfmWriter::BookTitleTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (ApplyPartMark(state)) return;
   // Only a book mark ends a book's file: a second title end (or "<BI>") in the
   // same book goes on in its file rather than replacing it.
@@ -288,7 +288,7 @@ void UsfmWriter::BookTitleTag(ConversionState& state) {
 }
 
 void UsfmWriter::FormatTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (IsTag(tag, "<RN>")) {
     inLeftOutNote_ = true;
   } else if (IsTag(tag, "<Rn>")) {
@@ -315,7 +315,7 @@ void UsfmWriter::FormatTag(ConversionState& state) {
 }
 
 void UsfmWriter::FontTag(ConversionState& state) {
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (IsTag(tag, "<FI>")) SetStyle(kItalic, true);
   else if (IsTag(tag, "<Fi>")) SetStyle(kItalic, false);
   else if (IsTag(tag, "<FB>")) SetStyle(kBold, true);
@@ -335,7 +335,7 @@ void UsfmWriter::SetStyle(std::uint8_t style, bool on) {
 
 void UsfmWriter::JustifyTag(ConversionState& state) {
   if (!open_ || !state.Printing) return;
-  const std::string& tag = state.TokenText;
+  const std::string_view tag = state.TokenText;
   if (IsTag(tag, "<JR>")) {
     rightJustify_ = true;
     // Right alignment belongs to a paragraph: text already in this one goes on a line of its own.

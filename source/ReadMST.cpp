@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "conversion/Cp1252.h"
 #include "conversion/Errors.h"
@@ -12,21 +15,51 @@
 
 namespace mst {
 
+namespace reading {
+
+#if defined(__SSE2__)
+// Bit i set: byte i of the sixteen at p is a letter or a hyphen.
+inline unsigned WordBytesOf16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  // Bytes of 0x80 and above compare as negative, so they are no letters.
+  const __m128i folded = _mm_or_si128(bytes, _mm_set1_epi8(0x20));
+  const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(folded, _mm_set1_epi8('a' - 1)),
+                                       _mm_cmplt_epi8(folded, _mm_set1_epi8('z' + 1)));
+  const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
+  return static_cast<unsigned>(_mm_movemask_epi8(word));
+}
+#endif
+
+void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
+  const std::size_t words = size / 64 + 1;
+  for (std::size_t w = 0; w < words; ++w) bits[w] = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time; the last bytes of the line as the end of its last
+  // sixteen, so that nothing outside the line is read.
+  for (; i + 16 <= size; i += 16) bits[i / 64] |= std::uint64_t{WordBytesOf16(line + i)} << (i % 64);
+  if (i < size && size >= 16) {
+    const unsigned rest = WordBytesOf16(line + size - 16) >> (16 - (size - i));
+    bits[i / 64] |= std::uint64_t{rest} << (i % 64);
+    i = size;
+  }
+#endif
+  for (; i < size; ++i) {
+    const bool continues = kByteClass.of[static_cast<unsigned char>(line[i])] & kContinuesWord;
+    bits[i / 64] |= std::uint64_t{continues} << (i % 64);
+  }
+}
+
+}  // namespace reading
+
 namespace {
 
 constexpr std::size_t kReadBufferSize = 1 << 16;
 
-bool IsLetter(char c) { return static_cast<unsigned char>((c | 0x20) - 'a') < 26; }
-
-// Bytes that continue a word: ASCII letters and the hyphen.
-struct WordCharTable {
-  bool continues[256] = {};
-  constexpr WordCharTable() {
-    for (int c = 'A'; c <= 'Z'; ++c) continues[c] = continues[c + ('a' - 'A')] = true;
-    continues[static_cast<int>('-')] = true;
-  }
-};
-constexpr WordCharTable kWordChars;
+constexpr std::string_view kLineEndBlank = " ";
+// The empty text (no blank after a paragraph or line mark, the end of input)
+// points at a real byte, so a copy of its zero bytes gets no null pointer.
+constexpr std::string_view kEmptyText = "";
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -204,6 +237,7 @@ bool TReadMST::BeginSource(const std::string& path) {
       Utf8Source = true;
       DecodeUtf8Line();
     }
+    MarkLine();
     LinePos = 1;
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
@@ -228,7 +262,7 @@ bool TReadMST::OpenSource(const std::string& path) {
   if (!BeginSource(path)) return false;
   try {
     TTokenKind kind = tkEof;
-    std::string text;
+    std::string_view text;
     bool inHeader = false;
     std::size_t from = 0;  // where the header part begins on the current line
     for (;;) {
@@ -275,6 +309,13 @@ void TReadMST::ReadNextLine() {
   SourceFile.ReadLine(Line);
   ++LineNumber;
   if (Utf8Source) DecodeUtf8Line();
+  MarkLine();
+}
+
+void TReadMST::MarkLine() {
+  wordBits_.resize(Line.size() / 64 + 1);
+  reading::MarkWordBytes(Line.data(), Line.size(), wordBits_.data());
+  UpdatePlainPath();
 }
 
 // Turns the UTF-8 line into code page 1252 in place: a character that the code
@@ -347,58 +388,77 @@ void TReadMST::CloseSource() {
 }
 
 void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
+  std::string_view view;
+  ReadToken(kind, view);
+  // clear and append cost less than assign, which must allow for overlap; a
+  // one-byte token (a blank, a punctuation mark) skips even the append.
   text.clear();
+  if (view.size() == 1) {
+    text.push_back(view[0]);
+  } else {
+    text.append(view.data(), view.size());
+  }
+}
+
+void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
       ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
+      text = kEmptyText;
       tokenStart_ = 0;
       return;
     }
   }
-  if (LinePos > Line.size()) {
+  const std::size_t start = LinePos - 1;
+  const std::size_t size = Line.size();
+  tokenStart_ = LinePos;
+  if (start >= size) {
+    // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
-    tokenStart_ = LinePos;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
+      text = kEmptyText;
     } else {
-      text.push_back(' ');
+      text = kLineEndBlank;
     }
     LinePos = 0;
     if (capturing_) Capture(text);
     return;
   }
-  const std::size_t start = LinePos - 1;
-  const char first = Line[start];
-  tokenStart_ = LinePos;
+  const char* line = Line.data();
+  const unsigned char first = static_cast<unsigned char>(line[start]);
   NoLineEndSpace = false;
   if (first == '<') {
-    std::size_t close = Line.find('>', start + 1);
-    std::size_t end = close == std::string::npos ? Line.size() : close;
-    text.append(Line.data() + start, end - start);
-    text.push_back('>');
-    LinePos = (close == std::string::npos ? Line.size() : close + 1) + 1;
+    const void* close = std::memchr(line + start + 1, '>', size - start - 1);
+    if (close != nullptr) {
+      const std::size_t length = static_cast<std::size_t>(static_cast<const char*>(close) - (line + start)) + 1;
+      text = std::string_view(line + start, length);
+      LinePos = start + length + 1;
+    } else {
+      // Closed by the line's end: ">" is added.
+      unclosedTag_.assign(line + start, size - start);
+      unclosedTag_.push_back('>');
+      text = unclosedTag_;
+      LinePos = size + 1;
+    }
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
     HandleTag(kind, text);
     return;
   }
-  if (IsLetter(first)) {
-    std::size_t end = start + 1;
-    const char* line = Line.data();
-    const std::size_t size = Line.size();
-    while (end < size && kWordChars.continues[static_cast<unsigned char>(line[end])]) ++end;
-    text.append(line + start, end - start);
-    LinePos = end + 1;
+  std::size_t end = start + 1;
+  if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
+    end = reading::WordEnd(wordBits_.data(), end);
   } else {
-    text.push_back(first);
-    LinePos = start + 2;
-    kind = (first == ' ' || first == '\t') ? tkSpace : tkPunct;
-    if (__builtin_expect(static_cast<unsigned char>(first) >= 0xC2 && !utf8Noted_ && !Utf8Source, 0)) {
-      NoteHighByte(start);
-    }
+    kind = (reading::kByteClass.of[first] & reading::kBlank) ? tkSpace : tkPunct;
+  }
+  text = std::string_view(line + start, end - start);
+  LinePos = end + 1;
+  if (kind != tkWord) {
+    if (__builtin_expect(first >= 0xC2 && !utf8Noted_ && !Utf8Source, 0)) NoteHighByte(start);
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
   }
   if (capturing_) Capture(text);
@@ -412,9 +472,10 @@ void TReadMST::WarnMissing() {
     ++nextMissing_;
   }
   pendingMissing_ = nextMissing_ < missing_.size();
+  UpdatePlainPath();
 }
 
-void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
+void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
   const char second = tag.size() > 1 ? tag[1] : 0;
   const char third = tag.size() > 2 ? tag[2] : 0;
   switch (second) {
@@ -479,8 +540,8 @@ void TReadMST::HandleTag(TTokenKind& kind, const std::string& tag) {
   UpdateCapturing();
 }
 
-void TReadMST::BookMark(const std::string& tag) {
-  BookName.assign(tag, 3, tag.size() - 4);
+void TReadMST::BookMark(std::string_view tag) {
+  BookName.assign(tag.data() + 3, tag.size() - 4);
   PrevBookNumber = BookNumber;
   if (!BookName.empty()) {
     BookNumber = BookLookup(BookName);
@@ -492,10 +553,10 @@ void TReadMST::BookMark(const std::string& tag) {
   ShortTitle = Title;
 }
 
-void TReadMST::NumberMark(const std::string& tag, bool chapter) {
+void TReadMST::NumberMark(std::string_view tag, bool chapter) {
   std::string& text = chapter ? ChapterStr : VerseStr;
   std::uint8_t& number = chapter ? ChapterNumber : VerseNumber;
-  text.assign(tag, 3, tag.size() - 4);
+  text.assign(tag.data() + 3, tag.size() - 4);
   if (text.empty()) {
     ++number;  // wraps from 255 to 0
     text = std::to_string(number);
@@ -515,7 +576,7 @@ void TReadMST::NumberMark(const std::string& tag, bool chapter) {
   }
 }
 
-void TReadMST::Capture(const std::string& text) {
+void TReadMST::Capture(std::string_view text) {
   std::string* field = nullptr;
   const char* separator = nullptr;
   switch (HeaderSelector) {

@@ -59,6 +59,60 @@ class SourceLineReader {
   bool changedBeforeClose_ = false;
 };
 
+// The tokeniser's tables and its word scan, here for the reader's inline path.
+namespace reading {
+
+// What a byte does: it starts a word (an ASCII letter), it continues one (a
+// letter or the hyphen), it is a blank, or it opens a tag.
+enum : unsigned char { kStartsWord = 1, kContinuesWord = 2, kBlank = 4, kOpensTag = 8 };
+
+struct ByteClassTable {
+  unsigned char of[256] = {};
+  constexpr ByteClassTable() {
+    for (int c = 'A'; c <= 'Z'; ++c) of[c] = of[c + ('a' - 'A')] = kStartsWord | kContinuesWord;
+    of[static_cast<int>('-')] = kContinuesWord;
+    of[static_cast<int>(' ')] = of[static_cast<int>('\t')] = kBlank;
+    of[static_cast<int>('<')] = kOpensTag;
+  }
+};
+inline constexpr ByteClassTable kByteClass;
+
+// The kind of the token that a byte starts on the inline path; tkEof sends it
+// the other way: "<" opens a tag, and a byte of 0xC2 or more may start UTF-8
+// text that the reader warns of.
+struct PlainKindTable {
+  TTokenKind of[256] = {};
+  constexpr PlainKindTable() {
+    for (int c = 0; c < 256; ++c) {
+      of[c] = (kByteClass.of[c] & kStartsWord) ? tkWord : (kByteClass.of[c] & kBlank) ? tkSpace : tkPunct;
+      if (c >= 0xC2) of[c] = tkEof;
+    }
+    of[static_cast<int>('<')] = tkEof;
+  }
+};
+inline constexpr PlainKindTable kPlainKind;
+
+// Bit i of word i / 64 set: byte i of line continues a word (a letter or a
+// hyphen). Covers the line, its terminating NUL (never set) and the rest of
+// the last word (never set); bits holds (size + 64) / 64 words.
+void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits);
+
+// Position of the first byte from position from on (from at most the line's
+// size) that continues no word, by the bits of MarkWordBytes. Each step reads
+// one word of bits, so the end of a word costs a load and a bit scan, not a
+// loop over its bytes.
+inline std::size_t WordEnd(const std::uint64_t* bits, std::size_t from) {
+  std::size_t index = from >> 6;
+  std::uint64_t stops = ~bits[index] >> (from & 63);
+  if (stops != 0) return from + static_cast<std::size_t>(__builtin_ctzll(stops));
+  // The word runs into the next 64 bytes; the NUL after the line stops it.
+  while ((stops = ~bits[++index]) == 0) {
+  }
+  return index * 64 + static_cast<std::size_t>(__builtin_ctzll(stops));
+}
+
+}  // namespace reading
+
 // Turns one Marked Scripture Text file into tokens and keeps the book, chapter
 // and verse, the titles and the header fields for the writers and the status display.
 class TReadMST {
@@ -69,7 +123,10 @@ class TReadMST {
   // The first steps of OpenSource: opens the file and reads its first line, but
   // leaves the header part to ReadToken (the check reads every token once).
   bool BeginSource(const std::string& path);
-  // The token's kind and text; text is overwritten (its buffer is reused).
+  // The token's kind and text. The text is a view into Line (or into the
+  // reader's own storage), valid until the next ReadToken or CloseSource.
+  void ReadToken(TTokenKind& kind, std::string_view& text);
+  // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
   // Where the last token stands; no place before the first token of the text
@@ -115,19 +172,33 @@ class TReadMST {
 
  private:
   __attribute__((noinline)) void ReadNextLine();
+  void MarkLine();
+  void ReadOtherToken(TTokenKind& kind, std::string_view& text);
   // Rare paths of the token loop, kept out of ReadToken's way.
   __attribute__((noinline, cold)) void DecodeUtf8Line();
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
   void Warn(std::size_t column, const std::string& text);
-  void HandleTag(TTokenKind& kind, const std::string& tag);
-  void BookMark(const std::string& tag);
-  void NumberMark(const std::string& tag, bool chapter);
-  void Capture(const std::string& text);
+  void HandleTag(TTokenKind& kind, std::string_view tag);
+  void BookMark(std::string_view tag);
+  void NumberMark(std::string_view tag, bool chapter);
+  void Capture(std::string_view text);
   // Whether a header field or a title block takes the text (rare after the
   // header); kept in one flag because every token asks.
-  void UpdateCapturing() { capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN; }
+  void UpdateCapturing() {
+    capturing_ = HeaderSelector != 0 || InTT || InTB || InTH || InTS || InTN;
+    UpdatePlainPath();
+  }
   bool capturing_ = false;
+  // Whether the usual token may take the inline path: nothing captures text
+  // and no character of the line waits to be warned of.
+  void UpdatePlainPath() { plainPath_ = !capturing_ && !pendingMissing_; }
+  bool plainPath_ = true;
+  // A tag that the line's end closes: its ">" is not in Line.
+  std::string unclosedTag_;
+  // Which bytes of Line continue a word (reading::MarkWordBytes), made when
+  // the line is read.
+  std::vector<std::uint64_t> wordBits_;
   // File column of each byte of a decoded UTF-8 line (and one past its end);
   // empty while the line's bytes are the file's.
   std::vector<std::uint32_t> columns_;
@@ -142,6 +213,30 @@ class TReadMST {
 
   MessageSink& messages_;
 };
+
+inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
+  // The usual token: a word, a blank or a punctuation mark inside the line.
+  // LinePos 0 (a new line is due) gives a start past every line, so it takes
+  // the other way too.
+  const std::size_t start = LinePos - 1;
+  if (start < Line.size() && plainPath_) {
+    const char* line = Line.data();
+    const TTokenKind plainKind = reading::kPlainKind.of[static_cast<unsigned char>(line[start])];
+    if (plainKind != tkEof) {
+      // A word ends at its first byte that continues no word; any other token
+      // is its one byte.
+      std::size_t end = start + 1;
+      if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
+      text = std::string_view(line + start, end - start);
+      kind = plainKind;
+      tokenStart_ = LinePos;
+      LinePos = end + 1;
+      NoLineEndSpace = false;
+      return;
+    }
+  }
+  ReadOtherToken(kind, text);
+}
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.
 bool ParseMarkNumber(std::string_view text, int& value);

@@ -48,8 +48,8 @@ bool TWriteMST::CloseOutput() {
   }
 }
 
-bool TWriteMST::SyncMarkAccepted(const std::string& text) {
-  const std::string argument = text.substr(3, text.size() - 4);
+bool TWriteMST::SyncMarkAccepted(std::string_view text) {
+  const std::string argument(text.substr(3, text.size() - 4));
   switch (text[2]) {
     case 'B':
       if (argument.empty()) {
@@ -74,7 +74,7 @@ bool TWriteMST::SyncMarkAccepted(const std::string& text) {
   }
 }
 
-void TWriteMST::WriteToken(const std::string& text) {
+void TWriteMST::WriteToken(std::string_view text) {
   if (!text.empty() && IsLetter(text[0])) {
     AppendToken(Pending, text);
   } else if (text.size() <= 3 || text[0] != '<' || text[1] != 'S') {

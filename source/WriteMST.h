@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "conversion/TextFile.h"
 #include "source/BookTables.h"
@@ -14,7 +15,7 @@ class TWriteMST {
   explicit TWriteMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenOutput(const std::string& path);
-  void WriteToken(const std::string& text);
+  void WriteToken(std::string_view text);
   // Copies bytes to the file as they are, outside the line building: for the
   // source's header part, which the reader cannot rebuild from its fields.
   void WriteVerbatim(const std::string& bytes) { TargetFile.Write(bytes); }
@@ -29,7 +30,7 @@ class TWriteMST {
   std::string CloseFailure;
 
  private:
-  bool SyncMarkAccepted(const std::string& text);
+  bool SyncMarkAccepted(std::string_view text);
   MessageSink& messages_;
 };
 

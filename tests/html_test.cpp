@@ -496,6 +496,14 @@ TEST(HtmlText, EscapesAndColumns) {
       {"&lt;&gt;", 2},
   };
   for (const auto& w : widths) EXPECT_EQ(HtmlColumns(w.Built), w.Columns) << w.Built;
+  // The same pieces anywhere in a longer line: before, across and after the
+  // edges of the blocks that the column count takes at a time.
+  for (const auto& w : widths) {
+    for (std::size_t before : {0, 1, 14, 15, 16, 17, 31, 32, 47, 75}) {
+      const std::string built = std::string(before, 'x') + w.Built + std::string(20, ' ');
+      EXPECT_EQ(HtmlColumns(built), static_cast<int>(before) + w.Columns + 20) << before << " before " << w.Built;
+    }
+  }
 }
 
 }  // namespace

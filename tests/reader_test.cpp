@@ -84,6 +84,67 @@ TEST_F(ReaderFixture, CutsLinesIntoTokens) {
   }
 }
 
+TEST_F(ReaderFixture, WordsOfAnyLengthEndAtTheirFirstByteThatIsNoLetterOrHyphen) {
+  // Words are found in blocks of bytes: every length up to past a block of 64,
+  // starting at and around the blocks' edges, with every kind of byte after it
+  // (bytes next to the letters' ranges, bytes above 127 whose low bits look
+  // like letters, a tag, NUL, the line's end).
+  const std::string followers[] = {" ", ".", "@", "[", "`", "{", "\x7F", "\xC1", "\xE1", "\x80",
+                                   std::string(1, '\0'), "<FI>", ""};
+  for (std::size_t length = 1; length <= 70; ++length) {
+    std::string word;
+    for (std::size_t i = 0; i < length; ++i) word += i % 7 == 3 ? '-' : static_cast<char>((i % 2 ? 'a' : 'A') + i % 26);
+    for (const std::string& after : followers) {
+      for (std::size_t lead : {0, 1, 2, 15, 16, 17, 47, 62, 63, 64, 65, 127}) {
+        const std::string before(lead, ' ');
+        ASSERT_TRUE(Open("<H000>" + before + word + after + "\nz"));
+        Tokens tokens = ReadAll();
+        Tokens expected(lead, "7: ");
+        expected.push_back("6:" + word);
+        if (after.size() > 1) {
+          expected.push_back("11:" + after);
+        } else if (!after.empty()) {
+          expected.push_back((after == " " ? "7:" : "10:") + after);
+        }
+        for (const char* rest : {"7: ", "6:z", "7: ", "1:"}) expected.push_back(rest);
+        ASSERT_EQ(tokens, expected) << "length " << length << ", lead " << lead << ", byte after "
+                                    << (after.empty() ? -1 : static_cast<unsigned char>(after[0]));
+      }
+    }
+  }
+}
+
+TEST_F(ReaderFixture, ViewsGiveTheSameTokensAsCopies) {
+  const std::string body = "<SBGenesis><TT>The Book<Tt>\n<SC1><SV1>In the be-ginning, \x93God\x94<CM>\n"
+                           "<H1>late header <RF>a note<Rf>\t<SV>x<Hx";
+  ASSERT_TRUE(Open("<H1>Name\n<H000>" + body));
+  TReadMST copies(messages_);
+  ASSERT_TRUE(copies.OpenSource(dir_ / "s.mst"));
+  TTokenKind kind = tkEof, copiedKind = tkEof;
+  std::string_view text;
+  std::string copied;
+  std::size_t tokens = 0;
+  do {
+    reader_.ReadToken(kind, text);
+    copies.ReadToken(copiedKind, copied);
+    ASSERT_EQ(kind, copiedKind);
+    ASSERT_EQ(text, copied);
+    ASSERT_EQ(reader_.TokenColumn(), copies.TokenColumn());
+    ++tokens;
+    // A token's text is where it starts in the line, except the line's end
+    // and the tag that the line's end closes.
+    const std::size_t start = reader_.TokenColumn() - 1;
+    if (kind != tkEof && start < reader_.Line.size() && text != "<Hx>") {
+      EXPECT_EQ(reader_.Line.compare(start, text.size(), text), 0) << text;
+    }
+  } while (kind != tkEof);
+  EXPECT_GT(tokens, 30u);
+  EXPECT_EQ(reader_.Header1, copies.Header1);
+  // Header text is taken until the next header, title, book or end tag.
+  EXPECT_EQ(reader_.Header1, "Name late header a note\tx");
+  EXPECT_EQ(reader_.Title, "The Book");
+}
+
 TEST_F(ReaderFixture, EndOfInputRepeatsAndEmptyFileOpens) {
   ASSERT_TRUE(Open(""));
   EXPECT_EQ(ReadAll(), (Tokens{"1:"}));

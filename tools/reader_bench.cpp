@@ -1,11 +1,14 @@
-// Times how long the reader takes to tokenise a source, and its peak memory.
+// Times how long the reader takes to tokenise a source (MB of 10^6 bytes a
+// second), with the token texts as views and as copies, and its peak memory.
 // Without an argument it generates a 5 MB source in /tmp first.
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "source/ReadMST.h"
 
@@ -35,28 +38,39 @@ std::string GenerateSource(std::size_t megabytes) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : GenerateSource(5);
+// Tokenises the whole source once; Text is std::string_view (the reader's own
+// text) or std::string (a copy of every token, as a caller that keeps one does).
+template <typename Text>
+double TimeReading(const std::string& path, std::size_t& tokens) {
   Silent silent;
   mst::TReadMST reader(silent);
   auto start = std::chrono::steady_clock::now();
   if (!reader.OpenSource(path)) {
     std::fprintf(stderr, "Cannot open source file: %s\n", path.c_str());
-    return 1;
+    std::exit(1);
   }
   mst::TTokenKind kind = mst::tkEof;
-  std::string text;
-  std::size_t tokens = 0;
+  Text text;
+  tokens = 0;
   do {
     reader.ReadToken(kind, text);
     ++tokens;
   } while (kind != mst::tkEof);
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : GenerateSource(5);
+  std::size_t tokens = 0;
+  const double views = TimeReading<std::string_view>(path, tokens);
+  const double copies = TimeReading<std::string>(path, tokens);
   std::ifstream in(path, std::ios::binary | std::ios::ate);
-  double megabytes = static_cast<double>(in.tellg()) / (1024 * 1024);
+  const double megabytes = static_cast<double>(in.tellg()) / 1e6;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("%s: %.2f MB, %zu tokens in %.3f s (%.0f MB/s), peak memory %ld KB\n", path.c_str(),
-              megabytes, tokens, seconds, megabytes / seconds, usage.ru_maxrss);
+  std::printf("%s: %.2f MB, %zu tokens in %.4f s (%.0f MB/s), peak memory %ld KB\n", path.c_str(),
+              megabytes, tokens, views, megabytes / views, usage.ru_maxrss);
+  std::printf("  with every token copied into a std::string: %.4f s (%.0f MB/s)\n", copies,
+              megabytes / copies);
   return 0;
 }

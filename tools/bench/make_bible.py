@@ -6,10 +6,17 @@
 letters in the gospels and psalm titles. The words are pseudo-random but the
 same on every run (fixed seed). --scale N gives every verse N times the text,
 for a source N times the size with the same books, chapters and verses (so the
-same output files, each N times larger).
+same output files, each N times larger). --repeat N writes the books N times
+in a row (ten Bibles in a row: the same books, each book file written N times).
+
+--markdown PATH also writes the source's Markdown twin for timing cmark on the
+same text: UTF-8, "# " and the book's name per book, "## Chapter N" per
+chapter, one paragraph per verse beginning "**V** ", italics as "*...*"; notes,
+titles and every other mark are dropped.
 """
 import argparse
 import random
+import re
 
 # Book name and the verse count of each chapter (a realistic shape, not exact).
 OT = [
@@ -126,20 +133,72 @@ def write_books(out, rng, counts, scale):
                     out.append("<Pp><CM>\n")
 
 
+TAG = re.compile(r"(<[^>]*>)")
+
+
+def markdown_twin(source):
+    """The Markdown twin of a generated source (the text of the MST file)."""
+    blocks = []
+    verse = None  # the words of the open verse paragraph
+    hidden = 0  # inside a title block or a note: the text is dropped
+
+    def close_verse():
+        nonlocal verse
+        if verse is not None:
+            blocks.append(re.sub(r"\s+", " ", "".join(verse)).strip())
+            verse = None
+
+    for piece in TAG.split(source):
+        if not piece:
+            continue
+        if not piece.startswith("<"):
+            if verse is not None and not hidden:
+                verse.append(piece.replace("\n", " "))
+            continue
+        tag = piece[1:-1]
+        if tag.startswith("SB"):
+            close_verse()
+            blocks.append("# " + tag[2:])
+        elif tag.startswith("SC"):
+            close_verse()
+            blocks.append("## Chapter " + tag[2:])
+        elif tag.startswith("SV"):
+            close_verse()
+            verse = ["**" + tag[2:] + "** "]
+        elif tag in ("TT", "TN", "TB", "TH", "RF"):
+            hidden += 1
+        elif tag in ("Tt", "Tn", "Tb", "Th", "Rf"):
+            hidden -= 1
+        elif tag in ("FI", "Fi") and verse is not None and not hidden:
+            verse.append("*")
+        elif tag == "ZZ":
+            close_verse()
+    close_verse()
+    return "\n\n".join(blocks) + "\n"
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("output")
     parser.add_argument("--scale", type=int, default=1)
+    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--markdown", metavar="PATH", help="also write the Markdown twin here")
     args = parser.parse_args()
     rng = random.Random(1611)
     counts = chapter_verse_counts(rng)
     out = ["<H1>Benchmark Bible\n<H2>BENCH\n<H3>A generated text for measuring the converter\n",
            "<H4>This is a generated draft. It is not a translation and must not be quoted.\n",
            "<HU>Psalm\n<H000>\n"]
-    write_books(out, rng, counts, args.scale)
+    books = []
+    write_books(books, rng, counts, args.scale)
+    out += books * args.repeat
     out.append("<ZZ>\n")
+    source = "".join(out)
     with open(args.output, "w", encoding="cp1252", newline="\r\n") as f:
-        f.write("".join(out))
+        f.write(source)
+    if args.markdown:
+        with open(args.markdown, "w", encoding="utf-8", newline="\n") as f:
+            f.write(markdown_twin(source))
 
 
 if __name__ == "__main__":

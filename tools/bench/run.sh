@@ -1,27 +1,39 @@
 #!/bin/bash
-# Benchmark of the destination formats on a whole-Bible-sized source.
+# Benchmark of the destination formats on a whole-Bible-sized source,
+# against Debian's cmark on the same text as Markdown.
 #
 #   tools/bench/run.sh [BUILD_DIR]     (default: build; configure it as Release)
 #
-# Generates the source (about 5 MB) and one ten times that size, converts each
-# into every format with BUILD_DIR/mstcnvt-cli, and, when BUILD_DIR/mstcnvt
-# exists, with the window program offscreen. Prints the throughput in MB of
-# source per second (best of RUNS runs, default 3) and the peak memory
-# (maximum resident set size from /usr/bin/time, Debian package "time").
-# A format whose writer is not built yet is shown as "not built". "startup" is
-# the time of a run over a source without text; "x console" the window's time
-# over the console's for the same format, and "x less start-up" the same ratio
-# of the conversions alone (each program's start-up time taken off).
+# In one run on this machine:
+# - cmark (Debian package "cmark") turns the Markdown twin of the generated Bible
+#   into HTML: its MB/s is the yardstick;
+# - BUILD_DIR/reader-bench tokenises the Bible (the reader alone);
+# - BUILD_DIR/mstcnvt-cli converts the Bible (about 5 MB) into every format, and
+#   ten Bibles in a row; with BUILD_DIR/mstcnvt, the window program does the
+#   same offscreen;
+# - the TeX conversion is traced (strace) and BUILD_DIR/tex-floor replays the
+#   same write calls of the same sizes, and nothing else: TeX's floor.
+# Times are the best of RUNS runs (default 3), wall clock, start-up included;
+# MB are 10^6 bytes of the program's own input (the Markdown twin for cmark).
+# Peak memory is the maximum resident set size (/usr/bin/time, package "time").
+# "x cmark" is a format's MB/s over cmark's; "x10/x1" the peak memory of ten
+# Bibles in a row over that of one. "startup" is the time of a run over a
+# source without text; "x console" the window's time over the console's for
+# the same format, and "x less start-up" the same ratio of the conversions
+# alone (each program's start-up time taken off).
+# The last lines compare the figures with the targets: every format but TeX at
+# 2.0 x cmark or more, TeX within 1.2 x its floor, the reader at 500 MB/s or
+# more, ten Bibles within 1.1 x the peak memory of one.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd) || exit 2
 runs=${RUNS:-3}
-cli="$build/mstcnvt-cli"
-gui="$build/mstcnvt"
 
-if [ ! -x "$cli" ]; then echo "no $cli: build first" >&2; exit 2; fi
-if [ ! -x /usr/bin/time ]; then echo "/usr/bin/time missing: apt-get install time" >&2; exit 2; fi
+if [ ! -x "$build/mstcnvt-cli" ]; then echo "no $build/mstcnvt-cli: build first" >&2; exit 2; fi
+for tool in /usr/bin/time cmark strace; do
+  if ! command -v "$tool" >/dev/null; then echo "$tool missing (apt-get install ${tool##*/})" >&2; exit 2; fi
+done
 if ! grep -q '^CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" 2>/dev/null; then
   echo "warning: $build is not a Release build; figures will be low" >&2
 fi
@@ -29,8 +41,14 @@ fi
 work=$(mktemp -d /tmp/mstcnvt-bench-XXXXXX)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 2
-python3 "$here/make_bible.py" bible.mst || exit 2
-python3 "$here/make_bible.py" --scale 10 bible10.mst || exit 2
+# The programs keep their settings beside themselves: run copies, so the
+# build's settings stay untouched.
+cp "$build/mstcnvt-cli" .
+cli="$work/mstcnvt-cli"
+gui=""
+if [ -x "$build/mstcnvt" ]; then cp "$build/mstcnvt" . && gui="$work/mstcnvt"; fi
+python3 "$here/make_bible.py" --markdown bible.md bible.mst || exit 2
+python3 "$here/make_bible.py" --repeat 10 bible10.mst || exit 2
 
 switches=(T Q R M H O S X)
 names=("plain text" "daily posts" "RTF" "tagged source" "HTML" "Online Bible" "BibleWorks" "TeX")
@@ -38,69 +56,119 @@ dests=(bible.txt bible.txt bible.rtf bible.mst bible.htm bible.txt bible.txt bib
 
 now() { date +%s.%N; }
 calc() { awk "BEGIN { print $* }"; }
+lower() { [ "$(calc "($1 < $2) ? 1 : 0")" = 1 ]; }
 
-# measure PROGRAM SOURCE FORMAT: prints "seconds peak_kB" or "failed: message".
-measure() {
-  local program=$1 source=$2 f=$3 best="" rss=0 i start end secs
-  for ((i = 0; i < runs; i++)); do
+# best_of N COMMAND...: runs COMMAND N times in a fresh out/ and prints
+# "seconds peak_kB" (best time, highest peak) or "failed (status): message".
+best_of() {
+  local n=$1 best="" rss=0 i start end secs kb status
+  shift
+  for ((i = 0; i < n; i++)); do
     rm -rf out && mkdir out
     start=$(now)
-    # Relative paths keep the command short and the same for both programs.
-    timeout 600 /usr/bin/time -f '%M' -o time.txt "$program" "$source" "out/${dests[$f]}" "/${switches[$f]}" \
-      >/dev/null 2>err.txt
-    local status=$?
+    timeout 600 /usr/bin/time -f '%M' -o time.txt "$@" >out.txt 2>err.txt
+    status=$?
     end=$(now)
     if [ $status -ne 0 ]; then
-      if grep -q "is not available" err.txt; then echo "not built"; else
-        echo "failed ($status): $(grep -v '^Command exited' err.txt | head -1)"; fi
+      echo "failed ($status): $(grep -v '^Command exited' err.txt | head -1)"
       return
     fi
     secs=$(calc "$end - $start")
-    if [ -z "$best" ] || [ "$(calc "($secs < $best) ? 1 : 0")" = 1 ]; then best=$secs; fi
-    local kb; kb=$(tail -1 time.txt)
+    if [ -z "$best" ] || lower "$secs" "$best"; then best=$secs; fi
+    kb=$(tail -1 time.txt)
     if [ "$kb" -gt "$rss" ]; then rss=$kb; fi
   done
   echo "$best $rss"
 }
 
+# measure N PROGRAM SOURCE FORMAT: a conversion; "not built" for a missing writer.
+measure() {
+  local n=$1 program=$2 source=$3 f=$4 result
+  # Relative paths keep the command short and the same for both programs.
+  result=$(best_of "$n" "$program" "$source" "out/${dests[$f]}" "/${switches[$f]}")
+  case $result in
+    failed*) if grep -q "is not available" err.txt; then echo "not built"; return; fi ;;
+  esac
+  echo "$result"
+}
+
 size() { stat -c %s "$1"; }
 mb1=$(calc "$(size bible.mst) / 1000000")
 mb10=$(calc "$(size bible10.mst) / 1000000")
-printf 'source: %.2f MB (x10: %.2f MB); best of %d runs; build %s\n' "$mb1" "$mb10" "$runs" "$build"
+mbmd=$(calc "$(size bible.md) / 1000000")
+echo "machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'), $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg); $(date -u '+%Y-%m-%d %H:%M UTC')"
+printf 'source: %.2f MB (Markdown twin %.2f MB; ten Bibles %.2f MB); best of %d runs; build %s\n' \
+  "$mb1" "$mbmd" "$mb10" "$runs" "$build"
+failures=()
+
+# The yardstick: cmark on the Markdown twin.
+read -r cs ck <<<"$(best_of "$runs" cmark bible.md)"
+cmarkRate=$(calc "$mbmd / $cs")
+printf 'cmark %s: %.1f MB/s, %.3f s, peak %.1f MB\n' "$(cmark --version | head -1 | cut -d' ' -f2)" \
+  "$cmarkRate" "$cs" "$(calc "$ck / 1024")"
+
+# The reader alone.
+if [ -x "$build/reader-bench" ]; then
+  # The first figure is the reader's own (token texts as views into its line),
+  # the second the same with every token copied into a string.
+  rbest=""
+  cbest=""
+  for ((i = 0; i < runs; i++)); do
+    "$build/reader-bench" bible.mst >reader.txt
+    secs=$(sed -n 's/.* in \([0-9.]*\) s .*/\1/p' reader.txt)
+    copy=$(sed -n 's/.*std::string: \([0-9.]*\) s .*/\1/p' reader.txt)
+    if [ -z "$rbest" ] || lower "$secs" "$rbest"; then rbest=$secs; fi
+    if [ -z "$cbest" ] || lower "$copy" "$cbest"; then cbest=$copy; fi
+  done
+  readerRate=$(calc "$mb1 / $rbest")
+  printf 'reader: %.1f MB/s (tokenising alone, %.3f s); %.1f MB/s with every token copied into a string\n' \
+    "$readerRate" "$rbest" "$(calc "$mb1 / $cbest")"
+  lower "$readerRate" 500 && failures+=("reader below 500 MB/s")
+else
+  echo "reader: no $build/reader-bench"
+fi
 
 programs=("$cli")
 labels=("console")
-if [ -x "$gui" ]; then programs+=("$gui"); labels+=("window"); fi
+if [ -n "$gui" ]; then programs+=("$gui"); labels+=("window"); fi
 export QT_QPA_PLATFORM=offscreen
 
 printf '<H000>\r\n<ZZ>\r\n' >tiny.mst
-printf '%-8s %-14s %8s %8s %11s %8s %8s %9s %9s %16s\n' program format "MB/s" "peak MB" "MB/s (x10)" "peak MB" seconds "startup" "x console" "x less start-up"
+printf '%-8s %-14s %8s %8s %8s %11s %8s %7s %8s %9s %9s %16s\n' program format "MB/s" "x cmark" "peak MB" \
+  "MB/s (x10)" "peak MB" "x10/x1" seconds "startup" "x console" "x less start-up"
 declare -a consoleSecs
 consoleBase=0
 for p in "${!programs[@]}"; do
   # Start-up and shutdown alone: a source with no text.
-  base=$(RUNS=1 runs=1 measure "${programs[$p]}" tiny.mst 3)
-  read -r b0 _ <<<"$base"
+  read -r b0 _ <<<"$(measure 1 "${programs[$p]}" tiny.mst 3)"
   if [ "$p" = 0 ]; then consoleBase=$b0; fi
   for f in 0 1 2 3 4 5 6 7; do
-    one=$(measure "${programs[$p]}" bible.mst "$f")
+    one=$(measure "$runs" "${programs[$p]}" bible.mst "$f")
     case $one in
       "not built"|failed*) printf '%-8s %-14s %s\n' "${labels[$p]}" "${names[$f]}" "$one"; continue ;;
     esac
-    ten=$(RUNS=1 runs=1 measure "${programs[$p]}" bible10.mst "$f")
+    ten=$(measure 1 "${programs[$p]}" bible10.mst "$f")
     read -r s1 k1 <<<"$one"
     case $ten in
       "not built"|failed*) s10=0; k10=0 ;;
       *) read -r s10 k10 <<<"$ten" ;;
     esac
+    rate=$(calc "$mb1 / $s1")
+    vsCmark=$(calc "$rate / $cmarkRate")
+    memory=$(calc "$k10 / $k1")
     ratio="-"
     net="-"
-    if [ "$p" = 0 ]; then consoleSecs[$f]=$s1; elif [ -n "${consoleSecs[$f]:-}" ]; then
+    if [ "$p" = 0 ]; then
+      consoleSecs[$f]=$s1
+      if [ "$f" != 7 ] && lower "$vsCmark" 2.0; then failures+=("${names[$f]} below 2.0 x cmark"); fi
+    elif [ -n "${consoleSecs[$f]:-}" ]; then
       ratio=$(printf '%.2f' "$(calc "$s1 / ${consoleSecs[$f]}")")
-      net=$(printf '%.2f' "$(calc "($s1 - $b0) / (${consoleSecs[$f]} - $consoleBase)")"); fi
-    printf '%-8s %-14s %8.1f %8.1f %11.1f %8.1f %8.3f %9.3f %9s %16s\n' "${labels[$p]}" "${names[$f]}" \
-      "$(calc "$mb1 / $s1")" "$(calc "$k1 / 1024")" \
-      "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" "$s1" "$b0" "$ratio" "$net"
+      net=$(printf '%.2f' "$(calc "($s1 - $b0) / (${consoleSecs[$f]} - $consoleBase)")")
+    fi
+    lower 1.1 "$memory" && failures+=("${labels[$p]} ${names[$f]}: ten Bibles above 1.1 x the peak memory of one")
+    printf '%-8s %-14s %8.1f %8.2f %8.1f %11.1f %8.1f %7.2f %8.3f %9.3f %9s %16s\n' "${labels[$p]}" "${names[$f]}" \
+      "$rate" "$vsCmark" "$(calc "$k1 / 1024")" "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" \
+      "$memory" "$s1" "$b0" "$ratio" "$net"
   done
 done
 
@@ -111,8 +179,8 @@ switches[8]=E; names[8]=EPUB; dests[8]=bible.epub
 switches[9]=U; names[9]=USFM; dests[9]=bible.usfm
 printf '\n%-12s %8s %8s %8s %11s %8s %12s\n' format seconds "MB/s" "peak MB" "s (x10)" "peak MB" "x HTML time"
 for f in 4 8 9; do
-  one=$(measure "$cli" bible.mst "$f")
-  ten=$(RUNS=1 runs=1 measure "$cli" bible10.mst "$f")
+  one=$(measure "$runs" "$cli" bible.mst "$f")
+  ten=$(measure 1 "$cli" bible10.mst "$f")
   case "$one $ten" in *"not built"*|*failed*) printf '%-12s %s %s\n' "${names[$f]}" "$one" "$ten"; continue ;; esac
   read -r s1 k1 <<<"$one"
   read -r s10 k10 <<<"$ten"
@@ -121,8 +189,8 @@ for f in 4 8 9; do
     "$(calc "$k1 / 1024")" "$s10" "$(calc "$k10 / 1024")" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"
 done
 
-# The check (mstcnvt-cli check) over the whole generated Bible and the one ten
-# times its size: it reads every token once and writes nothing.
+# The check (mstcnvt-cli check) over the whole generated Bible and ten Bibles
+# in a row: it reads every token once and writes nothing.
 check_secs() {
   local source=$1 best="" i start end secs
   for ((i = 0; i < runs; i++)); do
@@ -130,7 +198,7 @@ check_secs() {
     /usr/bin/time -f '%M' -o time.txt "$cli" check "$source" >check.txt 2>&1
     end=$(now)
     secs=$(calc "$end - $start")
-    if [ -z "$best" ] || [ "$(calc "($secs < $best) ? 1 : 0")" = 1 ]; then best=$secs; fi
+    if [ -z "$best" ] || lower "$secs" "$best"; then best=$secs; fi
   done
   echo "$best $(tail -1 time.txt) $(tail -1 check.txt)"
 }
@@ -139,3 +207,33 @@ for source in bible.mst bible10.mst; do
   read -r secs kb result <<<"$(check_secs "$source")"
   printf '%-8s %-14s %8.3f %8.1f %s\n' check "$source" "$secs" "$(calc "$kb / 1024")" "$result"
 done
+
+# TeX against its floor: the traced write calls replayed by tex-floor. The
+# conversion's time is the console's best above (start-up included), the
+# floor's the replay alone, so the ratio errs against TeX.
+if [ -x "$build/tex-floor" ] && [ -n "${consoleSecs[7]:-}" ]; then
+  rm -rf out floor && mkdir out floor
+  strace -f -qq -s 0 -e trace=openat,write,close -o trace.txt "$cli" bible.mst out/bible.tex /X >/dev/null 2>&1
+  fbest=""
+  for ((i = 0; i < runs; i++)); do
+    rm -rf floor && mkdir floor
+    line=$("$build/tex-floor" trace.txt out floor) || { echo "tex-floor failed: $line"; break; }
+    secs=$(sed -n 's/.* in \([0-9.]*\) s$/\1/p' <<<"$line")
+    if [ -z "$fbest" ] || lower "$secs" "$fbest"; then fbest=$secs; fi
+  done
+  if [ -n "$fbest" ]; then
+    texRatio=$(calc "${consoleSecs[7]} / $fbest")
+    printf 'TeX floor: %s; best %.3f s; TeX %.3f s = %.2f x its floor\n' "${line% in *}" "$fbest" \
+      "${consoleSecs[7]}" "$texRatio"
+    lower 1.2 "$texRatio" && failures+=("TeX above 1.2 x its floor")
+  fi
+else
+  echo "TeX floor: no $build/tex-floor or no TeX figure"
+fi
+
+if [ ${#failures[@]} -eq 0 ]; then
+  echo "targets: all met"
+else
+  echo "targets not met (${#failures[@]}):"
+  printf '  %s\n' "${failures[@]}"
+fi
