@@ -1,6 +1,7 @@
 #include "window/Application.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 // The icon lives in a resource of this static library, which the linker only
 // keeps when it is registered by name.
@@ -16,6 +17,11 @@ void ConfigureApplication(QApplication& app) {
   QApplication::setApplicationName(kApplicationTitle);
   QApplication::setDesktopFileName("mstcnvt");
   app.setWindowIcon(ApplicationIcon());
+  // The first paint draws through Qt's thread pool; its idle threads would
+  // otherwise live on through the conversion, and every write call of a
+  // process with several threads costs the kernel more (TeX makes nearly two
+  // million). Idle pool threads end at once instead.
+  QThreadPool::globalInstance()->setExpiryTimeout(0);
 }
 
 QIcon ApplicationIcon() {

@@ -20,10 +20,15 @@
 # Bibles in a row over that of one. "startup" is the time of a run over a
 # source without text; "x console" the window's time over the console's for
 # the same format, and "x less start-up" the same ratio of the conversions
-# alone (each program's start-up time taken off).
+# alone (each program's start-up time taken off), for one Bible and for ten
+# Bibles in a row ("x10 less start-up"). The window's start-up run ends before
+# its first paint, which a conversion of any length pays once (about 20 million
+# instructions, most of them loading the fonts): the ten-Bible ratio is the
+# one that shows the per-token cost.
 # The last lines compare the figures with the targets: every format but TeX at
 # 2.0 x cmark or more, TeX within 1.2 x its floor, the reader at 500 MB/s or
-# more, ten Bibles within 1.1 x the peak memory of one.
+# more, ten Bibles within 1.1 x the peak memory of one, and the window within
+# 1.05 x the console's time on ten Bibles, start-up taken off.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -134,9 +139,9 @@ if [ -n "$gui" ]; then programs+=("$gui"); labels+=("window"); fi
 export QT_QPA_PLATFORM=offscreen
 
 printf '<H000>\r\n<ZZ>\r\n' >tiny.mst
-printf '%-8s %-14s %8s %8s %8s %11s %8s %7s %8s %9s %9s %16s\n' program format "MB/s" "x cmark" "peak MB" \
-  "MB/s (x10)" "peak MB" "x10/x1" seconds "startup" "x console" "x less start-up"
-declare -a consoleSecs
+printf '%-8s %-14s %8s %8s %8s %11s %8s %7s %8s %9s %9s %16s %18s\n' program format "MB/s" "x cmark" "peak MB" \
+  "MB/s (x10)" "peak MB" "x10/x1" seconds "startup" "x console" "x less start-up" "x10 less start-up"
+declare -a consoleSecs consoleSecs10
 consoleBase=0
 for p in "${!programs[@]}"; do
   # Start-up and shutdown alone: a source with no text.
@@ -158,17 +163,23 @@ for p in "${!programs[@]}"; do
     memory=$(calc "$k10 / $k1")
     ratio="-"
     net="-"
+    net10="-"
     if [ "$p" = 0 ]; then
       consoleSecs[$f]=$s1
+      consoleSecs10[$f]=$s10
       if [ "$f" != 7 ] && lower "$vsCmark" 2.0; then failures+=("${names[$f]} below 2.0 x cmark"); fi
     elif [ -n "${consoleSecs[$f]:-}" ]; then
       ratio=$(printf '%.2f' "$(calc "$s1 / ${consoleSecs[$f]}")")
       net=$(printf '%.2f' "$(calc "($s1 - $b0) / (${consoleSecs[$f]} - $consoleBase)")")
+      if [ "$s10" != 0 ] && [ "${consoleSecs10[$f]:-0}" != 0 ]; then
+        net10=$(printf '%.2f' "$(calc "($s10 - $b0) / (${consoleSecs10[$f]} - $consoleBase)")")
+        lower 1.05 "$net10" && failures+=("window ${names[$f]}: ten Bibles above 1.05 x the console's time")
+      fi
     fi
     lower 1.1 "$memory" && failures+=("${labels[$p]} ${names[$f]}: ten Bibles above 1.1 x the peak memory of one")
-    printf '%-8s %-14s %8.1f %8.2f %8.1f %11.1f %8.1f %7.2f %8.3f %9.3f %9s %16s\n' "${labels[$p]}" "${names[$f]}" \
+    printf '%-8s %-14s %8.1f %8.2f %8.1f %11.1f %8.1f %7.2f %8.3f %9.3f %9s %16s %18s\n' "${labels[$p]}" "${names[$f]}" \
       "$rate" "$vsCmark" "$(calc "$k1 / 1024")" "$(calc "$mb10 / ($s10 + 0.000001)")" "$(calc "$k10 / 1024")" \
-      "$memory" "$s1" "$b0" "$ratio" "$net"
+      "$memory" "$s1" "$b0" "$ratio" "$net" "$net10"
   done
 done
 
