@@ -1,15 +1,11 @@
 #include "conversion/Driver.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "conversion/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/Errors.h"
+#include "conversion/FolderLock.h"
 #include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "conversion/Trailer.h"
@@ -26,37 +22,20 @@ bool HasHighByte(std::string_view text) {
   return false;
 }
 
-// An advisory lock on the destination folder for the length of a run, so that
-// a second run into the same folder (another program or another window) fails
-// at once instead of mixing its files with this one's. flock on the folder
-// itself leaves no file behind, and the lock ends with the process.
-class FolderLock {
- public:
-  FolderLock() = default;
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  ~FolderLock() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+// Locks the destination folder for the length of a run, so that a second run
+// into the same folder (another program or another window) fails at once
+// instead of mixing its files with this one's. A folder that cannot be opened is
+// not locked: creating the first file in it reports why.
+void LockDestination(FolderLock& lock, const std::string& folder) {
+  std::string name = folder.empty() ? std::string(".") : folder;
+  if (name.size() > 1 && name.back() == '/') name.pop_back();
+  switch (lock.Take(name)) {
+    case FolderLock::Result::Held:
+    case FolderLock::Result::NotOpened: return;
+    case FolderLock::Result::Busy: throw IoError(name, "another conversion is writing here");
+    case FolderLock::Result::Failed: throw IoError(name, std::string("cannot lock: ") + std::strerror(lock.Error()));
   }
-
-  // Throws when another conversion holds the folder. A folder that cannot be
-  // opened is not locked: creating the first file in it reports why.
-  void Take(const std::string& folder) {
-    std::string name = folder.empty() ? std::string(".") : folder;
-    if (name.size() > 1 && name.back() == '/') name.pop_back();
-    descriptor_ = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) return;
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return;
-    const int error = errno;
-    ::close(descriptor_);
-    descriptor_ = -1;
-    if (error == EWOULDBLOCK) throw IoError(name, "another conversion is writing here");
-    throw IoError(name, std::string("cannot lock: ") + std::strerror(error));
-  }
-
- private:
-  int descriptor_ = -1;
-};
+}
 
 // The one token loop: every format runs through it.
 void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
@@ -105,7 +84,7 @@ ConversionOutcome Conversion::Run() {
       reader_.reset();
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
-      lock.Take(DestFolder(window.DestName()));
+      LockDestination(lock, DestFolder(window.DestName()));
       state = std::make_unique<ConversionState>(window, *reader_);
       RemoveTrailer(*state);
       const int index = window.FormatIndex();

@@ -1,7 +1,5 @@
 #include "conversion/Publish.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include "conversion/Conversion.h"
 #include "conversion/Driver.h"
 #include "conversion/FolderFiles.h"
+#include "conversion/FolderLock.h"
 #include "conversion/Paths.h"
 #include "conversion/TextFile.h"
 
@@ -87,33 +86,16 @@ bool IsPublishFolder(const std::string& name) {
   return false;
 }
 
-// An advisory lock on the edition's folder while a publish runs there, so that a
-// second publish into it cannot remove the files the first is writing. Each
-// format's run locks its own subfolder besides.
-class EditionLock {
- public:
-  EditionLock() = default;
-  EditionLock(const EditionLock&) = delete;
-  EditionLock& operator=(const EditionLock&) = delete;
-  ~EditionLock() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+// Locks the edition's folder while a publish runs there, so that a second
+// publish into it cannot remove the files the first is writing (each format's
+// run locks its own subfolder besides). The reason it cannot, or empty.
+std::string LockEdition(FolderLock& lock, const std::string& folder) {
+  switch (lock.Take(folder)) {
+    case FolderLock::Result::Held: return std::string();
+    case FolderLock::Result::Busy: return "another publish is writing here";
+    default: return std::string("cannot lock: ") + std::strerror(lock.Error());
   }
-
-  // The reason the folder cannot be locked, or empty once it is.
-  std::string Take(const std::string& folder) {
-    descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor_ < 0) return std::string("cannot lock: ") + std::strerror(errno);
-    if (::flock(descriptor_, LOCK_EX | LOCK_NB) == 0) return std::string();
-    const int error = errno;
-    ::close(descriptor_);
-    descriptor_ = -1;
-    if (error == EWOULDBLOCK) return "another publish is writing here";
-    return std::string("cannot lock: ") + std::strerror(error);
-  }
-
- private:
-  int descriptor_ = -1;
-};
+}
 
 // Removes the files that the last publish listed; only plain names inside the
 // format folders count, so a damaged list cannot reach anything else. The
@@ -189,12 +171,12 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
 
   std::vector<std::string> written;  // "sub/file", for the list
   bool sourceMissing = false;         // then the other formats are not tried
-  EditionLock lock;
+  FolderLock lock;
   std::string reason = MakeFolders(root);  // empty while the publish may go on
   if (!reason.empty()) {
     window.ShowMessage("Error! " + root + ": cannot create the folder: " + reason);
     result.AnyFailed = true;
-  } else if (!(reason = lock.Take(root)).empty()) {
+  } else if (!(reason = LockEdition(lock, root)).empty()) {
     window.ShowMessage("Error! " + root + ": " + reason);
     result.AnyFailed = true;
   } else {

@@ -151,7 +151,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
         scratch_ = "<H2>";
         AppendHtmlText(scratch_, reader.HeaderU);
         scratch_ += ' ';
-        AppendHtmlMarkText(scratch_, reader.ChapterStr);
+        AppendHtmlAttribute(scratch_, reader.ChapterStr);
         scratch_ += "</H2>";
         state.OutFile.WriteLine(scratch_);
         state.OutFile.WriteLine("");
@@ -255,13 +255,13 @@ void HtmlWriter::NoteMarker(ConversionState& state) {
   notes += "\">[";
   AppendNumber(notes, state.NoteNumber);
   notes += "]</a> <a href=\"#C";
-  AppendHtmlMarkText(notes, reader.ChapterStr);
+  AppendHtmlAttribute(notes, reader.ChapterStr);
   notes += 'V';
-  AppendHtmlMarkText(notes, reader.VerseStr);
+  AppendHtmlAttribute(notes, reader.VerseStr);
   notes += "\">back to ";
-  AppendHtmlMarkText(notes, reader.ChapterStr);
+  AppendHtmlAttribute(notes, reader.ChapterStr);
   notes += ':';
-  AppendHtmlMarkText(notes, reader.VerseStr);
+  AppendHtmlAttribute(notes, reader.VerseStr);
   notes += "</a> ";
 }
 

@@ -111,18 +111,6 @@ void AppendHtmlAttribute(std::string& out, std::string_view text) {
   }
 }
 
-void AppendHtmlMarkText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
-    }
-  }
-}
-
 void AppendPercentEncoded(std::string& out, std::string_view text) {
   for (char c : text) {
     for (char u : Cp1252CharToUtf8(static_cast<unsigned char>(c))) {

@@ -31,11 +31,9 @@ std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end
 
 // Text content: '&', '<' and '>' escaped, bytes from 128 up as UTF-8.
 void AppendHtmlText(std::string& out, std::string_view text);
-// An attribute value or title: as AppendHtmlText, and '"' as "&quot;".
+// An attribute value, a title, or the text of a mark's argument: as
+// AppendHtmlText, and '"' as "&quot;".
 void AppendHtmlAttribute(std::string& out, std::string_view text);
-// Text from a mark's argument, which may hold any character but '>':
-// '&', '"', '<' and '>' escaped, bytes from 128 up as UTF-8.
-void AppendHtmlMarkText(std::string& out, std::string_view text);
 
 // A URL query value: every byte of the UTF-8 form other than A-Z, a-z, 0-9,
 // '-', '.', '_' and '~' as '%' and two upper-case hexadecimal digits.

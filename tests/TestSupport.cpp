@@ -88,6 +88,21 @@ std::string Crlf(const std::vector<std::string>& lines) {
   return text;
 }
 
+std::vector<std::string> SplitCrlf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start) + "(no CR LF)");
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
 void TestWindow::ProcessMessages() {
   ++TokensSeen;
   if (CancelAfterTokens >= 0 && TokensSeen > CancelAfterTokens) Converter().Cancel();

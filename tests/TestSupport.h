@@ -31,6 +31,9 @@ std::map<std::string, std::string> FilesIn(const std::string& dir);
 
 // Joins lines with CR LF, each line ended: Crlf({"a", "b"}) == "a\r\nb\r\n".
 std::string Crlf(const std::vector<std::string>& lines);
+// The lines of a text split at CR LF; a last line without one is marked
+// "(no CR LF)", so that a comparison shows it.
+std::vector<std::string> SplitCrlf(const std::string& text);
 
 // A test window: presses Cancel after a given number of tokens when asked.
 class TestWindow : public MemoryWindow {

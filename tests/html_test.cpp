@@ -16,21 +16,6 @@ constexpr int kHtml = 4;
 const std::string kFooterStart = "<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;";
 const std::string kScript = "<script type=\"text/javascript\">";
 
-std::vector<std::string> SplitCrlf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "(no CR LF)");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The page with the generation date, which must be today's, replaced by "@DATE@".
 std::string WithDatePlaceholder(const std::string& page, std::time_t before) {
   const std::string marker = "<p>HTML generated ";

@@ -13,21 +13,6 @@ namespace {
 
 constexpr int kUsfm = 9;
 
-std::vector<std::string> SplitCrlf(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start) + "(no CR LF)");
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
 // The lines of a book file after its "\mt1" title line.
 std::vector<std::string> BodyLines(const std::string& file) {
   std::vector<std::string> lines = SplitCrlf(file);
