@@ -57,8 +57,7 @@ SourceChecker::SourceChecker(const TReadMST& reader, Mode mode, Report report)
   }
   // A conversion starts after the header part; without its end nothing is converted.
   if (mode_ == Mode::Conversion && !reader_.HeaderEnded) {
-    AddAt(1, 1, Severity::Error,
-          "no end of the header part (\"<H000>\"): the whole file is read as the header", true);
+    AddAt(1, 1, FindingId::NoHeaderEnd);
   }
 }
 
@@ -67,10 +66,7 @@ void SourceChecker::Tag(std::string_view text) {
   // The reader ends a tag without ">" at the end of its line.
   const bool unclosed = reader_.LinePos == line.size() + 1 && (line.empty() || line.back() != '>');
   if (unclosed) {
-    Add(Severity::Error,
-        "tag " + Quoted(std::string_view(text).substr(0, text.size() - 1)) +
-            " is not closed on its line (no \">\")",
-        false);
+    Add(FindingId::TagNotClosedOnLine, {Quoted(text.substr(0, text.size() - 1))});
   }
   const TagInfo* info = FindTag(text);
   if (inHeader_) {
@@ -78,17 +74,16 @@ void SourceChecker::Tag(std::string_view text) {
       if (text[2] == '0') {
         inHeader_ = false;
         if (droppedInHeader_ > 0) {
-          std::string more = droppedInHeader_ > 1
-                                 ? " (and " + std::to_string(droppedInHeader_ - 1) + " more)"
-                                 : std::string();
-          AddAt(droppedLine_, droppedColumn_, Severity::Warning,
-                "tag " + droppedTag_ + more +
-                    " stands in the header part, before \"<H000>\", and is dropped",
-                false);
+          if (droppedInHeader_ > 1) {
+            AddAt(droppedLine_, droppedColumn_, FindingId::TextTagsInHeader,
+                  {droppedTag_, std::to_string(droppedInHeader_ - 1)});
+          } else {
+            AddAt(droppedLine_, droppedColumn_, FindingId::TextTagInHeader, {droppedTag_});
+          }
         }
       }
     } else if (info == nullptr && text[1] == 'H' && !unclosed) {
-      Add(Severity::Error, "unknown tag " + Quoted(text), true);
+      Add(FindingId::UnknownTag, {Quoted(text)});
     } else if (droppedInHeader_++ == 0) {
       droppedTag_ = Quoted(text);
       droppedLine_ = reader_.LineNumber;
@@ -99,17 +94,14 @@ void SourceChecker::Tag(std::string_view text) {
   if (info == nullptr) {
     if (unclosed) return;
     if (const TagInfo* near = FindTagIgnoringCase(text)) {
-      Add(Severity::Error,
-          Quoted(text) + " is not a tag: letter case counts (" + Quoted(Display(*near)) + ")", true);
+      Add(FindingId::WrongLetterCase, {Quoted(text), Quoted(Display(*near))});
     } else {
-      Add(Severity::Error, "unknown tag " + Quoted(text), true);
+      Add(FindingId::UnknownTag, {Quoted(text)});
     }
     return;
   }
   if (info->Where == TagPlace::Header) {
-    Add(Severity::Warning,
-        "header tag " + Quoted(text) + " after the header part: the text after it is taken as header text too",
-        false);
+    Add(FindingId::HeaderTagInText, {Quoted(text)});
     return;
   }
 
@@ -135,15 +127,14 @@ void SourceChecker::Tag(std::string_view text) {
       --openCount_;
       if (kTagTable[openerRow_[RowOf(*info)]].Scope == SpanScope::SyncMark) --openSync_;
     } else if (info->CloseRule != PairRule::None) {
-      Add(info->CloseRule == PairRule::Strict ? Severity::Error : Severity::Warning,
-          "closing tag " + Quoted(text) + " without an open " + Quoted(info->Opener), false);
+      Add(info->CloseRule == PairRule::Strict ? FindingId::ClosingWithoutOpen : FindingId::LooseClosingWithoutOpen,
+          {Quoted(text), Quoted(info->Opener)});
     }
   }
   if (info->Closer != nullptr) {
     OpenSpan& span = open_[RowOf(*info)];
     if (span.Line != 0) {
-      Add(Severity::Warning,
-          Quoted(text) + " opened again, open since line " + std::to_string(span.Line), false);
+      Add(FindingId::SpanOpenedAgain, {Quoted(text), std::to_string(span.Line)});
     } else {
       ++openCount_;
       if (info->Scope == SpanScope::SyncMark) ++openSync_;
@@ -156,15 +147,15 @@ void SourceChecker::Tag(std::string_view text) {
 void SourceChecker::SyncMark(std::string_view text) {
   switch (text[2]) {
     case 'B':
-      CloseSpans(SpanScope::BookMark, "the next book mark");
+      CloseSpans(SpanEnd::Book);
       BookMark(text);
       break;
     case 'C':
-      CloseSpans(SpanScope::SyncMark, "the next chapter mark");
+      CloseSpans(SpanEnd::Chapter);
       NumberMark(text, true);
       break;
     case 'V':
-      CloseSpans(SpanScope::SyncMark, "the next verse mark");
+      CloseSpans(SpanEnd::Verse);
       NumberMark(text, false);
       break;
     default:
@@ -172,21 +163,24 @@ void SourceChecker::SyncMark(std::string_view text) {
   }
 }
 
-// Reports the spans that must be closed at this point: at a sync mark those of
-// sync-mark scope, at a book mark those of both scopes, at the end all.
-void SourceChecker::CloseSpans(SpanScope scope, const char* where) {
+// Reports the spans that must be closed at this point: at a chapter or verse
+// mark those of sync-mark scope, at a book mark those of both scopes, at the end all.
+void SourceChecker::CloseSpans(SpanEnd end) {
   // At every verse mark: most often nothing of that scope is open.
-  if (openCount_ == 0 || (scope == SpanScope::SyncMark && openSync_ == 0)) return;
+  const bool syncOnly = end == SpanEnd::Verse || end == SpanEnd::Chapter;
+  if (openCount_ == 0 || (syncOnly && openSync_ == 0)) return;
+  static constexpr FindingId kStrict[] = {FindingId::SpanOpenAtVerse, FindingId::SpanOpenAtChapter,
+                                          FindingId::SpanOpenAtBook, FindingId::SpanOpenAtEnd};
+  static constexpr FindingId kLoose[] = {FindingId::LooseSpanOpenAtVerse, FindingId::LooseSpanOpenAtChapter,
+                                         FindingId::LooseSpanOpenAtBook, FindingId::LooseSpanOpenAtEnd};
+  const std::size_t at = static_cast<std::size_t>(end);
   for (std::size_t row = 0; row < kTagCount; ++row) {
     OpenSpan& span = open_[row];
     if (span.Line == 0) continue;
     const TagInfo& info = kTagTable[row];
-    if (info.Scope != SpanScope::SyncMark && scope != SpanScope::BookMark) continue;
-    const bool strict = info.SpanRule == PairRule::Strict;
-    AddAt(span.Line, span.Column, strict ? Severity::Error : Severity::Warning,
-          Quoted(info.Tag) + " opened here is not closed (" + Quoted(info.Closer) + ") before " + where +
-              " (line " + std::to_string(reader_.LineNumber) + ")",
-          strict);
+    if (syncOnly && info.Scope != SpanScope::SyncMark) continue;
+    AddAt(span.Line, span.Column, info.SpanRule == PairRule::Strict ? kStrict[at] : kLoose[at],
+          {Quoted(info.Tag), Quoted(info.Closer), std::to_string(reader_.LineNumber)});
     span.Line = 0;
     --openCount_;
     if (info.Scope == SpanScope::SyncMark) --openSync_;
@@ -203,30 +197,21 @@ void SourceChecker::BookMark(std::string_view text) {
   const unsigned number = reader_.BookNumber;
   if (!partMarkSeen_ && !partWarned_) {
     partWarned_ = true;
-    Add(Severity::Warning,
-        "book mark before any part mark (\"<BO>\", \"<BN>\", \"<BA>\" or \"<BI>\"): "
-        "most formats write nothing until one comes",
-        false);
+    Add(FindingId::BookBeforePartMark);
   }
   bool named = true;
   if (!name.empty() && number == 0 && !AllZeros(name)) {
     named = false;
-    Add(Severity::Error,
-        "book " + Quoted(name) + " is not a name, an abbreviation or a number of a book", true);
+    Add(FindingId::BookNotNamed, {Quoted(name)});
   } else if (!HasBook(number)) {
     named = false;
-    Add(Severity::Error, "book number " + std::to_string(number) + " has no book", true);
+    Add(FindingId::BookNumberWithoutBook, {std::to_string(number)});
   }
   if (named) {
     if (bookLine_[number] != 0) {
-      Add(Severity::Error,
-          "book " + BookText(number) + " given twice (first at line " + std::to_string(bookLine_[number]) + ")",
-          true);
+      Add(FindingId::BookGivenTwice, {BookText(number), std::to_string(bookLine_[number])});
     } else if (static_cast<int>(number) < maxBook_) {
-      Add(Severity::Warning,
-          "book " + BookText(number) + " comes after " + BookText(static_cast<unsigned>(maxBook_)) +
-              ": not in canonical order",
-          false);
+      Add(FindingId::BookOutOfOrder, {BookText(number), BookText(static_cast<unsigned>(maxBook_))});
     }
     if (bookLine_[number] == 0) bookLine_[number] = static_cast<std::uint32_t>(reader_.LineNumber);
     maxBook_ = std::max(maxBook_, static_cast<int>(number));
@@ -237,22 +222,18 @@ void SourceChecker::BookMark(std::string_view text) {
 }
 
 void SourceChecker::NumberMark(std::string_view text, bool chapter) {
-  const char* what = chapter ? "chapter" : "verse";
   if (!anyBook_) {
-    Add(Severity::Error, std::string(what) + " mark before any book mark", false);
+    Add(chapter ? FindingId::ChapterBeforeBook : FindingId::VerseBeforeBook);
     return;
   }
   auto book = [this] { return reader_.BookName.empty() ? BookText(reader_.BookNumber) : reader_.BookName; };
   if (!chapter && !chapterInBook_ && !chapterWarned_) {
     chapterWarned_ = true;
-    Add(Severity::Error, "verse mark before the first chapter mark of " + book(), false);
+    Add(FindingId::VerseBeforeChapter, {book()});
   }
   if (!chapter && !titleEnded_ && !titleWarned_) {
     titleWarned_ = true;
-    Add(Severity::Error,
-        "verse mark before the end of the title of " + book() +
-            " (\"<Tt>\"): several formats drop the text before it",
-        false);
+    Add(FindingId::VerseBeforeTitleEnd, {book()});
   }
   if (chapter) {
     chapterInBook_ = true;
@@ -261,8 +242,7 @@ void SourceChecker::NumberMark(std::string_view text, bool chapter) {
   const std::string_view argument = std::string_view(text).substr(3, text.size() - 4);
   int value = chapter ? reader_.ChapterNumber : reader_.VerseNumber;
   if (!argument.empty() && !ParseMarkNumber(argument, value)) {
-    Add(Severity::Error, std::string(what) + " " + Quoted(argument) + " is not a number from 0 to 255",
-        false);
+    Add(chapter ? FindingId::ChapterNotANumber : FindingId::VerseNotANumber, {Quoted(argument)});
     if (chapter) chapter_ = -1;
     return;
   }
@@ -276,25 +256,22 @@ void SourceChecker::NumberMark(std::string_view text, bool chapter) {
       return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
     };
     if (value == last) {
-      Add(Severity::Error,
-          std::string(what) + " " + ref(value) + " given twice (first at line " + std::to_string(lastLine) + ")",
-          true);
+      Add(chapter ? FindingId::ChapterGivenTwice : FindingId::VerseGivenTwice,
+          {ref(value), std::to_string(lastLine)});
     } else {
-      Add(Severity::Error,
-          std::string(what) + " " + ref(value) + " goes back after " + (chapter ? "chapter " : "") + ref(last) +
-              " (line " + std::to_string(lastLine) + ")",
-          true);
+      Add(chapter ? FindingId::ChapterGoesBack : FindingId::VerseGoesBack,
+          {ref(value), ref(last), std::to_string(lastLine)});
     }
   } else if (value > expected) {
     auto ref = [&](int number) {
       return chapter ? std::to_string(number) : reader_.ChapterStr + ":" + std::to_string(number);
     };
-    const bool one = value - 1 == expected;
-    const std::string skipped = one ? ref(expected) : ref(expected) + " to " + ref(value - 1);
-    Add(Severity::Warning,
-        std::string(what) + " " + ref(value) + " skips " + (chapter ? (one ? "chapter " : "chapters ") : "") +
-            skipped,
-        false);
+    if (value - 1 == expected) {
+      Add(chapter ? FindingId::ChapterSkipsOne : FindingId::VerseSkipsOne, {ref(value), ref(expected)});
+    } else {
+      Add(chapter ? FindingId::ChapterSkipsMany : FindingId::VerseSkipsMany,
+          {ref(value), ref(expected), ref(value - 1)});
+    }
   }
   last = value;
   lastLine = reader_.LineNumber;
@@ -305,38 +282,26 @@ void SourceChecker::End() {
   ended_ = true;
   const std::size_t line = reader_.LineNumber;
   if (inHeader_) {
-    AddAt(1, 1, Severity::Error,
-          "no end of the header part (\"<H000>\"): the whole file is read as the header", true);
+    AddAt(1, 1, FindingId::NoHeaderEnd);
     return;
   }
   if (mode_ == Mode::Conversion && !reader_.HeaderEnded) return;
   // Every span still open is reported where it was opened.
-  if (openCount_ > 0) {
-    for (std::size_t row = 0; row < kTagCount; ++row) {
-      OpenSpan& span = open_[row];
-      if (span.Line == 0) continue;
-      const TagInfo& info = kTagTable[row];
-      const bool strict = info.SpanRule == PairRule::Strict;
-      AddAt(span.Line, span.Column, strict ? Severity::Error : Severity::Warning,
-            Quoted(info.Tag) + " opened here is not closed (" + Quoted(info.Closer) +
-                ") before the end of the text (line " + std::to_string(line) + ")",
-            strict);
-      span.Line = 0;
-    }
-    openCount_ = openSync_ = 0;
-  }
-  if (!anyBook_) AddAt(line, 1, Severity::Error, "no book mark (\"<SB...>\") in the text", true);
-  if (!endTag_) AddAt(line, 1, Severity::Error, "no end tag \"<ZZ>\"", false);
+  CloseSpans(SpanEnd::End);
+  if (!anyBook_) AddAt(line, 1, FindingId::NoBookMark);
+  if (!endTag_) AddAt(line, 1, FindingId::NoEndTag);
 }
 
-void SourceChecker::Add(Severity level, const std::string& text, bool changesOutput) {
-  AddAt(reader_.LineNumber, reader_.TokenColumn(), level, text, changesOutput);
+void SourceChecker::Add(FindingId id, std::initializer_list<std::string_view> args) {
+  AddAt(reader_.LineNumber, reader_.TokenColumn(), id, args);
 }
 
-void SourceChecker::AddAt(std::size_t line, std::size_t column, Severity level, const std::string& text,
-                          bool changesOutput) {
+void SourceChecker::AddAt(std::size_t line, std::size_t column, FindingId id,
+                          std::initializer_list<std::string_view> args) {
+  const FindingRule& rule = RuleOf(id);
+  Severity level = rule.Level;
   if (mode_ == Mode::Conversion) {
-    if (!changesOutput) return;
+    if (rule.Conversion != InConversion::Yes) return;
     level = Severity::Warning;  // a conversion goes on; its files stay as they are
   }
   Finding finding;
@@ -344,7 +309,8 @@ void SourceChecker::AddAt(std::size_t line, std::size_t column, Severity level, 
   finding.Place.Line = line;
   finding.Place.Column = column;
   finding.Level = level;
-  finding.Text = text;
+  finding.Text = FindingText(id, args);
+  finding.Id = id;
   report_(finding);
 }
 
@@ -356,8 +322,8 @@ class CheckSink : public MessageSink {
  public:
   explicit CheckSink(std::vector<Finding>& findings) : findings_(findings) {}
   void ShowMessage(const std::string&) override {}
-  void ShowWarning(const SourcePlace& place, const std::string& text) override {
-    findings_.push_back(Finding{place, Severity::Warning, text});
+  void ShowFinding(const SourcePlace& place, FindingId id, const std::string& text) override {
+    findings_.push_back(Finding{place, RuleOf(id).Level, text, id});
   }
 
  private:

@@ -7,18 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "source/Findings.h"
 #include "source/MessageSink.h"
 #include "source/ReadMST.h"
 #include "source/TagTable.h"
 
 namespace mst {
 
-enum class Severity { Error, Warning };
-
 struct Finding {
   SourcePlace Place;
   Severity Level = Severity::Error;
   std::string Text;
+  FindingId Id = FindingId::UnknownTag;
 };
 
 // "FILE:LINE:COL: error: TEXT", the compiler style that editors jump to.
@@ -61,11 +61,13 @@ class SourceChecker {
   void SyncMark(std::string_view text);
   void BookMark(std::string_view text);
   void NumberMark(std::string_view text, bool chapter);
-  void CloseSpans(SpanScope scope, const char* what);
+  // Where spans must have been closed: the next verse, chapter or book mark, or the end.
+  enum class SpanEnd { Verse, Chapter, Book, End };
+  void CloseSpans(SpanEnd end);
   void End();
-  void Add(Severity level, const std::string& text, bool changesOutput);
-  void AddAt(std::size_t line, std::size_t column, Severity level, const std::string& text,
-             bool changesOutput);
+  // A finding at the token in hand, or at a place given.
+  void Add(FindingId id, std::initializer_list<std::string_view> args = {});
+  void AddAt(std::size_t line, std::size_t column, FindingId id, std::initializer_list<std::string_view> args = {});
   std::string BookText(unsigned number) const;
 
   const TReadMST& reader_;

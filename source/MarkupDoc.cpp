@@ -1,5 +1,8 @@
 #include "source/MarkupDoc.h"
 
+#include <string_view>
+
+#include "source/Findings.h"
 #include "source/TagTable.h"
 
 namespace mst {
@@ -37,6 +40,30 @@ const char* ScopeText(SpanScope scope) {
 }
 
 const char* RuleText(PairRule rule) { return rule == PairRule::Strict ? "error" : "warning"; }
+
+// The rows of the findings list; a run of rows with the same doc text is one row.
+std::string FindingsTable() {
+  auto sameRow = [](const FindingRule& a, const FindingRule& b) {
+    return a.Doc != nullptr && b.Doc != nullptr && std::string_view(a.Doc) == b.Doc;
+  };
+  std::string table;
+  for (std::size_t i = 0; i < kFindingCount;) {
+    const FindingRule& first = kFindings[i];
+    bool errors = false, warnings = false;
+    std::size_t end = i;
+    for (; end < kFindingCount && (end == i || sameRow(first, kFindings[end])); ++end) {
+      (kFindings[end].Level == Severity::Error ? errors : warnings) = true;
+    }
+    i = end;
+    if (first.Doc == nullptr) continue;
+    const char* kind = errors && warnings ? "error or warning" : errors ? "error" : "warning";
+    const char* conversion = first.Conversion == InConversion::Yes             ? " conversion"
+                             : first.Conversion == InConversion::ReaderMessage ? " (the reader's own message)"
+                                                                               : "";
+    table += std::string("| ") + first.Doc + " | " + kind + " |" + conversion + " |\n";
+  }
+  return table;
+}
 
 }  // namespace
 
@@ -108,29 +135,9 @@ std::string MarkupReference() {
       "\"N warnings: run mstcnvt-cli check SOURCE\"; its files are written as without the warnings.\n"
       "\n"
       "| Finding | Kind | Also in a conversion |\n"
-      "|---|---|---|\n"
-      "| a chapter or verse mark that is not a number from 0 to 255 | error | (the reader's own message) |\n"
-      "| a chapter or verse mark that goes back or is given twice | error | conversion |\n"
-      "| a chapter or verse mark that skips numbers | warning | |\n"
-      "| a chapter or verse mark before any book mark | error | |\n"
-      "| a verse mark before the book's first chapter mark | error | |\n"
-      "| a verse mark before the end of the book's title (`<Tt>`) | error | |\n"
-      "| a book mark before any part mark | warning | |\n"
-      "| a tag the converter does not know | error | conversion |\n"
-      "| a known tag in the wrong letter case | error | conversion |\n"
-      "| a tag without `>` at the end of its line | error | |\n"
-      "| a closing tag with no open span (see below) | error or warning | |\n"
-      "| a span opened again while it is open | warning | |\n"
-      "| a book mark given twice | error | conversion |\n"
-      "| a book mark out of canonical order | warning | |\n"
-      "| a book mark that names no book | error | conversion |\n"
-      "| a header tag after the header part | warning | |\n"
-      "| tags of the text in the header part (they are dropped) | warning | |\n"
-      "| text that looks like UTF-8 in a source without a byte-order mark | warning | conversion |\n"
-      "| a character that code page 1252 lacks in a UTF-8 source | warning | conversion |\n"
-      "| no `<H000>` | error | conversion |\n"
-      "| no book mark at all | error | conversion |\n"
-      "| no `<ZZ>` | error | |\n"
+      "|---|---|---|\n";
+  doc += FindingsTable();
+  doc +=
       "\n"
       "Spans must be closed before the point below; one still open is reported at its opening tag, with\n"
       "the line where it was noticed. An error-kind span still open is also warned of in a conversion.\n"

@@ -347,11 +347,11 @@ void TReadMST::DecodeUtf8Line() {
     } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", c);
-      missing_.emplace_back(decoded.size(),
-                            length != 0 ? "character " + CodePointText(cp) +
-                                              " is not in code page 1252: written as \"?\""
-                                        : std::string("byte ") + hex +
-                                              " is not UTF-8: written as \"?\"");
+      if (length != 0) {
+        missing_.push_back({decoded.size(), FindingId::NotInCodePage, CodePointText(cp)});
+      } else {
+        missing_.push_back({decoded.size(), FindingId::NotUtf8Byte, hex});
+      }
       decoded.push_back('?');
     }
     i += length != 0 ? length : 1;
@@ -368,16 +368,15 @@ void TReadMST::NoteHighByte(std::size_t start) {
   const std::size_t length = Utf8Sequence(Line, start, cp);
   if (length == 0) return;
   utf8Noted_ = true;
-  Warn(start + 1, "text looks like UTF-8 (" + CodePointText(cp) +
-                      "), but a source without a byte-order mark is read as code page 1252");
+  Warn(start + 1, FindingId::Utf8Looking, CodePointText(cp));
 }
 
-void TReadMST::Warn(std::size_t column, const std::string& text) {
+void TReadMST::Warn(std::size_t column, FindingId id, std::string_view argument) {
   SourcePlace place;
   place.File = FileName;
   place.Line = LineNumber;
   place.Column = column;
-  messages_.ShowWarning(place, text);
+  messages_.ShowFinding(place, id, FindingText(id, {argument}));
 }
 
 void TReadMST::CloseSource() {
@@ -466,9 +465,9 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
 
 // Warnings of the characters that became "?" in the token just read.
 void TReadMST::WarnMissing() {
-  while (nextMissing_ < missing_.size() && missing_[nextMissing_].first < LinePos - 1) {
-    const std::size_t at = missing_[nextMissing_].first;
-    Warn(columns_[at], missing_[nextMissing_].second);
+  while (nextMissing_ < missing_.size() && missing_[nextMissing_].At < LinePos - 1) {
+    const MissingCharacter& missing = missing_[nextMissing_];
+    Warn(columns_[missing.At], missing.Id, missing.Argument);
     ++nextMissing_;
   }
   pendingMissing_ = nextMissing_ < missing_.size();

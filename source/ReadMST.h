@@ -178,7 +178,7 @@ class TReadMST {
   __attribute__((noinline, cold)) void DecodeUtf8Line();
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
-  void Warn(std::size_t column, const std::string& text);
+  void Warn(std::size_t column, FindingId id, std::string_view argument);
   void HandleTag(TTokenKind& kind, std::string_view tag);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
@@ -203,7 +203,12 @@ class TReadMST {
   // empty while the line's bytes are the file's.
   std::vector<std::uint32_t> columns_;
   // Characters of a decoded line that became "?", by position in Line, with their warning.
-  std::vector<std::pair<std::size_t, std::string>> missing_;
+  struct MissingCharacter {
+    std::size_t At;
+    FindingId Id;
+    std::string Argument;  // the character's code point or the byte
+  };
+  std::vector<MissingCharacter> missing_;
   std::size_t nextMissing_ = 0;
   bool pendingMissing_ = false;  // missing_ holds characters not yet warned of
   // 1-based position in Line where the last token starts (one past the end for
