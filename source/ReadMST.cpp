@@ -217,6 +217,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   LineNumber = tokenStart_ = 0;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
+  utf8First_ = Utf8Sighting{};
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
@@ -362,19 +363,29 @@ void TReadMST::DecodeUtf8Line() {
 }
 
 // A byte of 0xC2 or more in a source read as code page 1252: if it starts a
-// UTF-8 sequence, the file was probably saved as UTF-8 (said once).
+// UTF-8 sequence for the second time, the file was probably saved as UTF-8
+// (said once, at the first). One such pair of code page 1252 characters, as
+// 0xC6 and a no-break space (0xA0), is no sign of it.
 void TReadMST::NoteHighByte(std::size_t start) {
   char32_t cp = 0;
   const std::size_t length = Utf8Sequence(Line, start, cp);
   if (length == 0) return;
+  if (utf8First_.Line == 0) {
+    utf8First_ = Utf8Sighting{LineNumber, start + 1, cp};
+    return;
+  }
   utf8Noted_ = true;
-  Warn(start + 1, FindingId::Utf8Looking, CodePointText(cp));
+  Warn(utf8First_.Line, utf8First_.Column, FindingId::Utf8Looking, CodePointText(utf8First_.CodePoint));
 }
 
 void TReadMST::Warn(std::size_t column, FindingId id, std::string_view argument) {
+  Warn(LineNumber, column, id, argument);
+}
+
+void TReadMST::Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument) {
   SourcePlace place;
   place.File = FileName;
-  place.Line = LineNumber;
+  place.Line = line;
   place.Column = column;
   messages_.ShowFinding(place, id, FindingText(id, {argument}));
 }

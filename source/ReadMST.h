@@ -179,6 +179,7 @@ class TReadMST {
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
   void Warn(std::size_t column, FindingId id, std::string_view argument);
+  void Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument);
   void HandleTag(TTokenKind& kind, std::string_view tag);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
@@ -215,6 +216,13 @@ class TReadMST {
   // the line end); 0: no token in hand. The column is made from it on demand.
   std::size_t tokenStart_ = 0;
   bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
+  // The first UTF-8 sequence seen in a code page 1252 source (Line 0: none yet).
+  struct Utf8Sighting {
+    std::size_t Line = 0;
+    std::size_t Column = 0;
+    char32_t CodePoint = 0;
+  };
+  Utf8Sighting utf8First_;
 
   MessageSink& messages_;
 };
