@@ -251,8 +251,8 @@ void SourceChecker::LostMark(char which) {
     if (heldChapter_.Held) ReportChapterNumber(heldChapter_);
     heldChapter_.Held = false;
   }
-  if (which == 'B' || which == 'C') chapter_ = kUnknown;
-  if (which == 'B' || which == 'C' || which == 'V') verse_ = kUnknown;
+  if (which != 'V') chapter_ = kUnknown;
+  verse_ = kUnknown;
   WatchText();
 }
 
