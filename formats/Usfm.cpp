@@ -494,7 +494,10 @@ void UsfmWriter::Chapter(ConversionState& state) {
   chapterOpen_ = true;
   chapterNumber_ = number;
   verseNumber_.clear();
-  // Titles that came before the chapter mark (a book of the Psalms) follow it.
+  // Titles that came before the chapter mark (a book of the Psalms) follow it,
+  // as headings at a chapter's start do: USFM has no place for a heading
+  // before a book's first "\c", and one before a later "\c" would stand at
+  // the end of the chapter before.
   WriteHeldTitles();
   paragraphOpen_ = false;
   pendingBreak_ = Break::Paragraph;
@@ -595,9 +598,10 @@ void UsfmWriter::StartBook(ConversionState& state) {
   }
   const std::pair<const char*, const std::string*> remarks[] = {
       {"<H3>", &reader.Header3}, {"<HA>", &reader.HeaderA}, {"<HC>", &reader.HeaderC},
-      {"<HE>", &reader.HeaderE}, {"<HL>", &reader.HeaderL}, {"<HO><HR><HW><HY>", &reader.HeaderJoined},
-      {"<HP>", &reader.HeaderP}, {"<HS>", &reader.HeaderS}, {"<HT>", &reader.HeaderT},
-      {"<HV>", &reader.HeaderV}};
+      {"<HE>", &reader.HeaderE}, {"<HL>", &reader.HeaderL}, {"<HO>", &reader.HeaderO},
+      {"<HP>", &reader.HeaderP}, {"<HR>", &reader.HeaderR}, {"<HS>", &reader.HeaderS},
+      {"<HT>", &reader.HeaderT}, {"<HV>", &reader.HeaderV}, {"<HW>", &reader.HeaderW},
+      {"<HY>", &reader.HeaderY}};
   for (const auto& [tag, field] : remarks) {
     const std::string text = FieldText(*field);
     if (!text.empty()) state.OutFile.WriteLine(std::string("\\rem ") + tag + " " + text);
