@@ -1,8 +1,8 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
 #include <cstdint>
 
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"

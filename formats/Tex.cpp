@@ -2,9 +2,9 @@
 // source date. The macros themselves come from the typesetting project.
 #include "formats/Tex.h"
 
-#include "conversion/DateText.h"
+#include "base/DateText.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"

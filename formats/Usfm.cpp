@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/Cp1252.h"
+#include "base/Cp1252.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
