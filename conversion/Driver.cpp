@@ -47,7 +47,7 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   const bool ascii = writer.WantsAscii();
   do {
     window.ProcessMessages();
-    reader.ReadToken(state.TokenKind, state.TokenText);
+    reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
     // The check's findings that change what is written are warned of as they come.
     checker.Token(state.TokenKind, state.TokenText);
     // Words and blanks are plain ASCII by construction; only the rest can hold
