@@ -263,6 +263,7 @@ bool TReadMST::OpenSource(const std::string& path) {
   try {
     TTokenKind kind = tkEof;
     std::string_view text;
+    Tag tag = Tag::None;
     bool inHeader = false;
     std::size_t from = 0;  // where the header part begins on the current line
     for (;;) {
@@ -275,14 +276,14 @@ bool TReadMST::OpenSource(const std::string& path) {
       }
       // The token starts here, or at the start of the next line.
       const std::size_t start = LinePos == 0 ? 0 : LinePos - 1;
-      ReadToken(kind, text);
+      ReadToken(kind, text, tag);
       if (kind == tkEof) break;
       if (kind != tkHeaderTag) continue;
       if (!inHeader) {
         inHeader = true;
         from = start;
       }
-      if (text.size() > 2 && text[2] == '0') {
+      if (tag == Tag::HeaderEnd) {
         HeaderPart.append(Line, from, start - from);
         break;
       }
@@ -508,7 +509,7 @@ void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
       break;
     case TagFamilyWork::HeaderField:
       HeaderSelector = third;
-      if (third == '0') HeaderEnded = true;
+      if (tag == Tag::HeaderEnd) HeaderEnded = true;
       break;
     case TagFamilyWork::TitleBlock:
       HeaderSelector = 0;

@@ -186,6 +186,9 @@ inline const TagInfo* FindTag(std::string_view tag) {
   return value < Tag::Unknown ? &InfoOf(value) : nullptr;
 }
 
+// What a token means to the shared state; TagEffect::None for no tag or an unknown one.
+constexpr TagEffect EffectOf(Tag tag) { return tag < Tag::Unknown ? InfoOf(tag).Effect : TagEffect::None; }
+
 constexpr Tag TagOfRow(const TagInfo& info) { return static_cast<Tag>(&info - kTagTable); }
 
 // Whether the tag opens a span that a closing tag of the list ends.
