@@ -19,7 +19,7 @@ std::string Display(const TagInfo& info) {
   return std::string(TagDisplay(info, buffer, sizeof buffer));
 }
 
-std::size_t RowOf(const TagInfo& info) { return static_cast<std::size_t>(&info - kTagTable); }
+std::size_t RowOf(const TagInfo& info) { return static_cast<std::size_t>(TagOfRow(info)); }
 
 // A book number that names a book: 0 to 91 but for 59 to 63, which have none.
 bool HasBook(unsigned number) { return number <= 91 && !(number >= 59 && number <= 63); }
@@ -73,8 +73,13 @@ bool SpellsBook(std::string_view name, unsigned number) {
 // Spans whose words print otherwise when they are opened twice: italics, red
 // letters, underline and notes.
 bool ReopenChangesPrint(const TagInfo& info) {
-  const std::string_view tag = info.Tag;
-  return tag == "<FI>" || tag == "<FR>" || tag == "<FU>" || tag == "<RF>";
+  switch (TagOfRow(info)) {
+    case Tag::ItalicsOpen:
+    case Tag::RedOpen:
+    case Tag::UnderlineOpen:
+    case Tag::NoteOpen: return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -102,11 +107,8 @@ SourceChecker::SourceChecker(const TReadMST& reader, Mode mode, Report report)
     : reader_(reader), mode_(mode), report_(std::move(report)), inHeader_(mode == Mode::Check),
       open_(kTagCount), openerRow_(kTagCount, -1) {
   for (std::size_t row = 0; row < kTagCount; ++row) {
-    if (kTagTable[row].Opener != nullptr) openerRow_[row] = static_cast<short>(RowOf(*FindTag(kTagTable[row].Opener)));
+    if (kTagTable[row].Opener != mst::Tag::None) openerRow_[row] = static_cast<short>(kTagTable[row].Opener);
   }
-  leftOutRow_ = RowOf(*FindTag("<TC>"));
-  noteRow_ = RowOf(*FindTag("<RF>"));
-  leftOutNoteRow_ = RowOf(*FindTag("<RN>"));
   // A conversion starts after the header part; without its end nothing is converted.
   if (mode_ == Mode::Conversion && !reader_.HeaderEnded) {
     AddAt(1, 1, FindingId::NoHeaderEnd);
@@ -124,7 +126,7 @@ void SourceChecker::WatchText() {
 
 bool SourceChecker::InTitleOrNote() const {
   return reader_.InTT || reader_.InTB || reader_.InTH || reader_.InTS || reader_.InTN ||
-         open_[leftOutRow_].Line != 0 || open_[noteRow_].Line != 0 || open_[leftOutNoteRow_].Line != 0;
+         IsOpen(mst::Tag::LeftOutOpen) || IsOpen(mst::Tag::NoteOpen) || IsOpen(mst::Tag::LeftOutNoteOpen);
 }
 
 // A word or a mark of punctuation where the check looks for text.
@@ -146,7 +148,7 @@ void SourceChecker::Tag(std::string_view text) {
   const TagInfo* info = FindTag(text);
   if (inHeader_) {
     if (info != nullptr && info->Where == TagPlace::Header) {
-      if (text[2] == '0') {
+      if (TagOfRow(*info) == mst::Tag::HeaderEnd) {
         inHeader_ = false;
         if (droppedInHeader_ > 1) {
           AddAt(dropped_, FindingId::TextTagsInHeader, {droppedTag_, std::to_string(droppedInHeader_ - 1)});
@@ -168,7 +170,7 @@ void SourceChecker::Tag(std::string_view text) {
     if (unclosed) return;
     if (const TagInfo* near = FindTagIgnoringCase(text)) {
       Add(FindingId::WrongLetterCase, {Quoted(text), Quoted(Display(*near))});
-      if (near->Kind == tkSyncTag) LostMark(near->Tag[2]);
+      if (near->Kind == tkSyncTag) LostMark(TagOfRow(*near));
     } else {
       Add(FindingId::UnknownTag, {Quoted(text)});
     }
@@ -184,25 +186,21 @@ void SourceChecker::Tag(std::string_view text) {
       SyncMark(text);
       break;
     case tkBookTitleTag:
-      if (text[1] == 'B') {
-        partMarkSeen_ = true;
-        if (text == "<BI>") HelpsPart();
-      } else if (text == "<TT>") {
-        titleOpened_ = true;
-        if (beforeTitle_) {
-          beforeTitle_ = false;
-          if (textBeforeTitle_.Line != 0) {
-            // The full name: a "<TN>" before the title has made the short one the book's name.
-            const std::string full = BookNameOf(reader_.BookNumber);
-            AddAt(textBeforeTitle_, FindingId::TextBeforeTitle, {full.empty() ? BookName() : full});
-          }
-          WatchText();
-        }
-      } else if (text == "<Tt>") {
-        titleEnded_ = true;
-      } else if (text == "<Tn>" && bookNameHeld_) {
-        // The book's short title gives the name: it is meant.
-        if (SameLetters(Trimmed(reader_.ShortTitle), BookMarkName())) bookNameHeld_ = false;
+      switch (TagOfRow(*info)) {
+        case mst::Tag::OldTestament:
+        case mst::Tag::NewTestament:
+        case mst::Tag::Apocrypha: partMarkSeen_ = true; break;
+        case mst::Tag::Helps:
+          partMarkSeen_ = true;
+          HelpsPart();
+          break;
+        case mst::Tag::TitleOpen: TitleOpens(); break;
+        case mst::Tag::TitleClose: titleEnded_ = true; break;
+        case mst::Tag::ShortTitleClose:
+          // The book's short title gives the name: it is meant.
+          if (bookNameHeld_ && SameLetters(Trimmed(reader_.ShortTitle), BookMarkName())) bookNameHeld_ = false;
+          break;
+        default: break;
       }
       break;
     case tkEndTag:
@@ -212,7 +210,7 @@ void SourceChecker::Tag(std::string_view text) {
       break;
   }
 
-  if (info->Opener != nullptr) {
+  if (info->Opener != mst::Tag::None) {
     OpenSpan& span = open_[static_cast<std::size_t>(openerRow_[RowOf(*info)])];
     if (span.Line != 0) {
       span.Line = 0;
@@ -221,10 +219,10 @@ void SourceChecker::Tag(std::string_view text) {
       if (kTagTable[openerRow_[RowOf(*info)]].Scope == SpanScope::SyncMark) --openSync_;
     } else if (info->CloseRule != PairRule::None) {
       Add(info->CloseRule == PairRule::Strict ? FindingId::ClosingWithoutOpen : FindingId::LooseClosingWithoutOpen,
-          {Quoted(text), Quoted(info->Opener)});
+          {Quoted(text), Quoted(InfoOf(info->Opener).Text)});
     }
   }
-  if (info->Closer != nullptr) {
+  if (info->Scope != SpanScope::None) {
     OpenSpan& span = open_[RowOf(*info)];
     if (span.Line == 0) {
       ++openCount_;
@@ -236,7 +234,7 @@ void SourceChecker::Tag(std::string_view text) {
       span.Reported = true;
       AddAt(span.Line, span.Column,
             ReopenChangesPrint(*info) ? FindingId::SpanOpenedAgain : FindingId::LooseSpanOpenedAgain,
-            {Quoted(text), Quoted(info->Closer), std::to_string(reader_.LineNumber)});
+            {Quoted(text), Quoted(CloserText(TagOfRow(*info))), std::to_string(reader_.LineNumber)});
     }
   }
 }
@@ -244,14 +242,14 @@ void SourceChecker::Tag(std::string_view text) {
 // A book, chapter or verse mark in the wrong letter case ("<sv3>") is no mark
 // to the reader: the numbers after it are not compared, and what it would
 // have ended or begun is not reported.
-void SourceChecker::LostMark(char which) {
+void SourceChecker::LostMark(mst::Tag which) {
   EndVerse();
   if (firstVerseDue_) {
     firstVerseDue_ = false;
     if (heldChapter_.Held) ReportChapterNumber(heldChapter_);
     heldChapter_.Held = false;
   }
-  if (which != 'V') chapter_ = kUnknown;
+  if (which != mst::Tag::VerseMark) chapter_ = kUnknown;
   verse_ = kUnknown;
   WatchText();
 }
@@ -276,16 +274,29 @@ void SourceChecker::HelpsPart() {
   WatchText();
 }
 
+// "<TT>": text between the book mark and it is left out.
+void SourceChecker::TitleOpens() {
+  titleOpened_ = true;
+  if (!beforeTitle_) return;
+  beforeTitle_ = false;
+  if (textBeforeTitle_.Line != 0) {
+    // The full name: a "<TN>" before the title has made the short one the book's name.
+    const std::string full = BookNameOf(reader_.BookNumber);
+    AddAt(textBeforeTitle_, FindingId::TextBeforeTitle, {full.empty() ? BookName() : full});
+  }
+  WatchText();
+}
+
 void SourceChecker::SyncMark(std::string_view text) {
   const std::string_view argument = text.substr(3, text.size() - 4);
-  switch (text[2]) {
-    case 'B':
+  switch (TagOf(text)) {
+    case mst::Tag::BookMark:
       BookMark(text);
       break;
-    case 'C':
+    case mst::Tag::ChapterMark:
       ChapterMark(argument);
       break;
-    case 'V':
+    case mst::Tag::VerseMark:
       VerseMark(argument);
       break;
     default:
@@ -312,7 +323,7 @@ void SourceChecker::CloseSpans(SpanEnd end) {
     if (syncOnly && info.Scope != SpanScope::SyncMark) continue;
     if (!span.Reported) {
       AddAt(span.Line, span.Column, info.SpanRule == PairRule::Strict ? kStrict[at] : kLoose[at],
-            {Quoted(info.Tag), Quoted(info.Closer), std::to_string(reader_.LineNumber)});
+            {Quoted(info.Text), Quoted(CloserText(TagOfRow(info))), std::to_string(reader_.LineNumber)});
     }
     span.Line = 0;
     span.Reported = false;

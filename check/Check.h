@@ -88,7 +88,8 @@ class SourceChecker {
   void Tag(std::string_view text);
   void Text();
   void HelpsPart();
-  void LostMark(char which);
+  void TitleOpens();
+  void LostMark(mst::Tag which);
   void SyncMark(std::string_view text);
   void BookMark(std::string_view text);
   void ChapterMark(std::string_view argument);
@@ -101,6 +102,7 @@ class SourceChecker {
   void CloseSpans(SpanEnd end);
   void End();
   bool InTitleOrNote() const;
+  bool IsOpen(mst::Tag tag) const { return open_[static_cast<std::size_t>(tag)].Line != 0; }
   void WatchText();
   Place Here() const;
   // A finding at the token in hand, or at a place given.
@@ -172,7 +174,6 @@ class SourceChecker {
   std::vector<short> openerRow_;  // closing tags: the row of the tag they close; -1 otherwise
   int openCount_ = 0;
   int openSync_ = 0;  // of them, spans that end at the next sync mark
-  std::size_t leftOutRow_ = 0, noteRow_ = 0, leftOutNoteRow_ = 0;  // "<TC>", "<RF>", "<RN>"
 };
 
 struct CheckResult {

@@ -72,7 +72,7 @@ std::string MarkupReference() {
   doc +=
       "# Marked Scripture Text: the markup\n"
       "\n"
-      "<!-- Written by build/markup_doc from source/TagTable.cpp and source/Findings.cpp; a test fails\n"
+      "<!-- Written by build/markup_doc from source/TagList.def and source/Findings.cpp; a test fails\n"
       "     when they differ. After a change of either list: build/markup_doc > docs/markup.md -->\n"
       "\n"
       "A source (\".mst\") holds a whole edition: a header part with facts about the edition, then the\n"
@@ -102,7 +102,7 @@ std::string MarkupReference() {
       "|---|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    doc += "| " + TagCell(info) + " | " + Cell(info.Closer) + " | " + WhereText(info) + " | " +
+    doc += "| " + TagCell(info) + " | " + Cell(CloserText(TagOfRow(info))) + " | " + WhereText(info) + " | " +
            Cell(info.Meaning) + " |\n";
   }
   doc +=
@@ -150,8 +150,8 @@ std::string MarkupReference() {
       "|---|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    if (info.Closer == nullptr || info.Scope == SpanScope::None) continue;
-    doc += "| " + TagCell(info) + " | " + Cell(info.Closer) + " | " + ScopeText(info.Scope) + " | " +
+    if (info.Scope == SpanScope::None) continue;
+    doc += "| " + TagCell(info) + " | " + Cell(CloserText(TagOfRow(info))) + " | " + ScopeText(info.Scope) + " | " +
            RuleText(info.SpanRule) + " |\n";
   }
   doc +=
@@ -162,8 +162,8 @@ std::string MarkupReference() {
       "|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    if (info.Opener == nullptr) continue;
-    doc += "| " + TagCell(info) + " | " + Cell(info.Opener) + " | " +
+    if (info.Opener == Tag::None) continue;
+    doc += "| " + TagCell(info) + " | " + Cell(InfoOf(info.Opener).Text) + " | " +
            (info.CloseRule == PairRule::None ? "allowed" : RuleText(info.CloseRule)) + " |\n";
   }
   doc +=
