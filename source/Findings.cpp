@@ -117,8 +117,8 @@ constexpr bool InIdOrder() {
   return true;
 }
 static_assert(InIdOrder(), "kFindings is in the order of FindingId");
-static_assert(sizeof kFindings / sizeof kFindings[0] == static_cast<std::size_t>(F::LooseSpanOpenAtEnd) + 1,
-              "every FindingId has its row");
+static_assert(sizeof kFindings / sizeof kFindings[0] == kFindingIdCount,
+              "every FindingId has its row (and kFindingIdCount names the last id)");
 
 }  // namespace
 

@@ -23,6 +23,8 @@ enum class InConversion {
   ReaderMessage,  // the reader shows a message of its own for it
 };
 
+// A new finding: its id here and its row in kFindings (source/Findings.cpp) at
+// the same place; the compiler checks that the two agree.
 enum class FindingId : unsigned char {
   ChapterNotANumber,
   VerseNotANumber,
@@ -79,6 +81,9 @@ enum class FindingId : unsigned char {
   LooseSpanOpenAtBook,
   LooseSpanOpenAtEnd,
 };
+
+// One past the last id above.
+inline constexpr std::size_t kFindingIdCount = static_cast<std::size_t>(FindingId::LooseSpanOpenAtEnd) + 1;
 
 struct FindingRule {
   FindingId Id;
