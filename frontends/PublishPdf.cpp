@@ -1,7 +1,7 @@
 // The printed edition of a publish: the TeX edition typeset by plain TeX and
 // dvipdfmx in a temporary folder, the PDF (and, when TeX complained, its log)
 // copied out.
-#include "conversion/PublishPdf.h"
+#include "frontends/PublishPdf.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -23,13 +23,13 @@
 #include <utility>
 #include <vector>
 
+#include "base/Cp1252.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "base/TextFile.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConverterWindow.h"
-#include "conversion/Cp1252.h"
-#include "conversion/Errors.h"
-#include "conversion/FolderFiles.h"
-#include "conversion/Paths.h"
-#include "conversion/TextFile.h"
+#include "frontends/FolderFiles.h"
 #include "source/ReadMST.h"
 
 extern char** environ;
