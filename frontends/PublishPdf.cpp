@@ -104,6 +104,7 @@ std::vector<std::string> ChildEnvironment(const std::string& folder, std::time_t
       {"TEXMFCONFIG", folder + "/texmf-config"},
       {"VARTEXFONTS", folder + "/texmf-var/fonts"},
       {"TEXMFOUTPUT", folder},
+      {"TMPDIR", folder},  // dvipdfmx's scratch files
       {"TEXINPUTS", ".:"},  // the job's folder, then TeX's own trees
       {"openout_any", "p"},
       {"openin_any", "p"},
@@ -253,6 +254,8 @@ TexLogFindings ReadTexLog(std::string_view log) {
       const std::string amount(line.substr(16, 24));
       const double points = std::strtod(amount.c_str(), nullptr);
       if (points > findings.WidestOverfull) findings.WidestOverfull = points;
+    } else if (line.rfind("Missing character: ", 0) == 0) {
+      ++findings.MissingCharacters;
     } else if (line.rfind("Output written on ", 0) == 0) {
       const std::size_t open = line.rfind(" (");
       if (open != std::string_view::npos) findings.Pages = std::atoi(std::string(line.substr(open + 2)).c_str());
@@ -342,7 +345,7 @@ PdfOutcome TypesetIn(ConverterWindow& window, const PdfJob& job, const std::stri
   const std::string log = ReadWholeFile(work + "/" + name + ".log");
   const TexLogFindings findings = ReadTexLog(log);
   const bool texFailed = !findings.FirstError.empty() || typeset.Status != 0;
-  const bool keepLog = texFailed || findings.WidestOverfull > 1.0;
+  const bool keepLog = texFailed || findings.WidestOverfull > 1.0 || findings.MissingCharacters > 0;
   if (keepLog && !log.empty()) {
     MakeParentFolder(logFile);
     CopyFile(work + "/" + name + ".log", logFile);
@@ -365,10 +368,14 @@ PdfOutcome TypesetIn(ConverterWindow& window, const PdfJob& job, const std::stri
   }
   MakeParentFolder(job.PdfFile);
   CopyFile(work + "/" + name + ".pdf", job.PdfFile);
-  if (keepLog) {
+  if (findings.WidestOverfull > 1.0) {
     char widest[32];
     std::snprintf(widest, sizeof widest, "%.1f", findings.WidestOverfull);
     window.ShowMessage(logFile + ": TeX set a line or a page too wide or too high, by up to " + widest + " pt");
+  }
+  if (findings.MissingCharacters > 0) {
+    window.ShowMessage(logFile + ": the fonts lack " + std::to_string(findings.MissingCharacters) +
+                       " characters of the text (\"Missing character\" in the log)");
   }
   return PdfOutcome{PdfOutcome::Kind::Done,
                     "done, " + std::to_string(findings.Pages) + (findings.Pages == 1 ? " page" : " pages")};

@@ -24,8 +24,8 @@ struct PdfOutcome {
 // Typesets the job: reads the title (<H1>), subject (<H3>) and date of the
 // source for the PDF's document information, copies the TeX edition's ".tex" files into a new temporary
 // folder, runs tex and dvipdfmx there (their writes and caches stay inside it),
-// and copies the PDF out, and TeX's log beside it when TeX reported an error or
-// an overfull box wider than 1 pt. Not run when tex or dvipdfmx is not on the
+// and copies the PDF out, and TeX's log beside it when TeX reported an error, an
+// overfull box wider than 1 pt or a character that its fonts lack. Not run when tex or dvipdfmx is not on the
 // PATH. Waits for the programs while the window processes its messages; a
 // cancel ends them.
 PdfOutcome TypesetPdf(ConverterWindow& window, const PdfJob& job);
@@ -35,6 +35,7 @@ struct TexLogFindings {
   std::string FirstError;   // the first line beginning "! ", or empty
   int Pages = -1;           // from "Output written on ... (N pages", -1 without it
   double WidestOverfull = 0;  // in pt, over every overfull \hbox and \vbox
+  int MissingCharacters = 0;  // "Missing character: There is no ..." lines: letters not printed
 };
 TexLogFindings ReadTexLog(std::string_view log);
 

@@ -24,6 +24,7 @@ TEST(TexLog, FindingsOfARun) {
     std::string firstError;
     int pages;
     double widest;
+    int missing = 0;
   };
   const Case cases[] = {
       {"a clean run", "This is TeX\n(./mstpdf.tex (./bible.tex)) [1] [2]\nOutput written on mstpdf.dvi (2 pages, 912 bytes).\n",
@@ -42,12 +43,16 @@ TEST(TexLog, FindingsOfARun) {
       {"an underfull box is no overfull one", "Underfull \\hbox (badness 10000) in paragraph at lines 1--2\n", "", -1, 0},
       {"an overfull box in the text of a line is none", "The word Overfull \\hbox (9pt too wide) inside a line\n",
        "", -1, 0},
+      {"characters the fonts lack",
+       "Missing character: There is no \x80 in font cmr10!\nMissing character: There is no \x81 in font cmr10!\n", "",
+       -1, 0, 2},
   };
   for (const Case& c : cases) {
     const TexLogFindings findings = ReadTexLog(c.log);
     EXPECT_EQ(findings.FirstError, c.firstError) << c.name;
     EXPECT_EQ(findings.Pages, c.pages) << c.name;
     EXPECT_DOUBLE_EQ(findings.WidestOverfull, c.widest) << c.name;
+    EXPECT_EQ(findings.MissingCharacters, c.missing) << c.name;
   }
 }
 
@@ -204,6 +209,27 @@ TEST(PublishPdf, OverfullLineKeepsTheLogBesideThePdf) {
   const PublishResult again = PublishEdition(window, dir / "src.mst", dir / "ed", false, true, MST_SOURCE_DIR);
   EXPECT_EQ(Row(again, "pdf")->Outcome, "done, 2 pages");
   EXPECT_FALSE(FileExists(dir / "ed/pdf/src.log"));
+}
+
+// A kit whose font lacks a letter of the text: the PDF is made, the log kept.
+TEST(PublishPdf, CharacterTheFontsLackKeepsTheLog) {
+  if (!TexInstalled()) GTEST_SKIP() << "plain TeX is not installed";
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H1>Lost<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>Caf\xE9.<CM>\n");
+  // Computer Modern in its own encoding, with "\xE9" passed to it as it is.
+  MakeKit(dir, "\\let\\titlefont=\\relax \\def\\BookTitle#1{}\\def\\ShortTitle#1{}\\def\\BFont{}"
+               "\\def\\Chap#1{}\\def\\VerseOne{}\\def\\PPE{\\par}\\catcode\"E9=12\n");
+  MemoryWindow window;
+  window.Converter().SetKeepGoing();
+  const PublishResult result = PublishEdition(window, dir / "src.mst", dir / "ed", false, true, dir / "kit");
+  EXPECT_FALSE(result.AnyFailed);
+  EXPECT_EQ(Row(result, "pdf")->Outcome, "done, 2 pages");
+  EXPECT_TRUE(FileExists(dir / "ed/pdf/src.pdf"));
+  EXPECT_NE(ReadFileBytes(dir / "ed/pdf/src.log").find("Missing character: There is no ^^e9 in font cmr10!"),
+            std::string::npos);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_EQ(window.Messages[0], dir / "ed/pdf/src.log" +
+                                    ": the fonts lack 1 characters of the text (\"Missing character\" in the log)");
 }
 
 // An unchanged source gives the same PDF byte for byte, whatever the hour.
