@@ -387,6 +387,8 @@ PdfOutcome TypesetPdf(ConverterWindow& window, const PdfJob& job) {
   const char* path = std::getenv("PATH");
   const std::string tex = FindProgram("tex", path), dvipdfmx = FindProgram("dvipdfmx", path);
   if (tex.empty() || dvipdfmx.empty()) return PdfOutcome{PdfOutcome::Kind::NotRun, kNotInstalled};
+  // The window takes its messages while TeX runs: Convert stays off meanwhile.
+  window.SetConvertEnabled(false);
   window.SetStatusText("Typesetting the PDF");
   PdfOutcome outcome;
   TempFolder folder;
@@ -400,6 +402,7 @@ PdfOutcome TypesetPdf(ConverterWindow& window, const PdfJob& job) {
   const std::string reason = folder.Remove();
   if (!reason.empty()) window.ShowMessage("Error! " + work + ": cannot remove: " + reason);
   window.SetStatusText("");
+  window.SetConvertEnabled(true);
   return outcome;
 }
 
