@@ -44,7 +44,8 @@ class ConverterWindow : public MessageSink {
 
   virtual void SetStatusText(const std::string& text) = 0;  // Label3
   virtual void SetConvertEnabled(bool enabled) = 0;         // GoBitBtn
-  // Called once per token: must be cheap when nothing is pending.
+  // Called by the token loop at each line start and every 64 KB of a longer
+  // line: must be cheap when nothing is pending.
   virtual void ProcessMessages() = 0;
 
   // While a conversion reads, the reader whose last token a message is about;

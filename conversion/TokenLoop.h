@@ -23,11 +23,14 @@ inline bool HasHighByte(std::string_view text) {
 
 }  // namespace token_loop
 
-// The one token loop: every format runs through it. The observer is told of
-// each token as the reader gives it (Token(kind, text)), before the filter and
-// the writer; a conversion's observer is the check that warns of findings. It
-// is a template parameter so that its test of the token kind is inlined into
-// the loop.
+// The one token loop: every format runs through it. At each of the reader's
+// checkpoints (every line's start, and every 64 KB of a longer line) the
+// window takes its messages and a cancel ends the loop, so the output of a
+// cancelled run ends at a line end (or such a point) with the open file
+// finished as at a normal end. The observer is told of each token as the
+// reader gives it (Token(kind, text)), before the filter and the writer; a
+// conversion's observer is the check that warns of findings. It is a template
+// parameter so that its test of the token kind is inlined into the loop.
 template <class TokenObserver>
 void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
                TokenObserver& observer) {
@@ -36,8 +39,12 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   window.SetStatusText(writer.StatusText());
   writer.Start(state);
   const bool ascii = writer.WantsAscii();
-  do {
-    window.ProcessMessages();
+  for (;;) {
+    if (reader.AtCheckpoint()) {
+      reader.PassCheckpoint();
+      window.ProcessMessages();
+      if (!conversion.KeepGoing()) break;
+    }
     reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
     observer.Token(state.TokenKind, state.TokenText);
     // Words and blanks are plain ASCII by construction; only the rest can hold
@@ -48,7 +55,8 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
       state.TokenText = state.FilteredText;
     }
     writer.HandleToken(state);
-  } while (state.TokenKind != tkEof && conversion.KeepGoing());
+    if (state.TokenKind == tkEof) break;
+  }
   writer.Finish(state);
   window.SetStatusText("");
 }

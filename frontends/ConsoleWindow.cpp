@@ -14,7 +14,7 @@ namespace mst {
 
 namespace {
 
-constexpr std::uint32_t kTokensBetweenClockReads = 4096;
+constexpr std::uint32_t kLinesBetweenClockReads = 64;
 constexpr auto kRefreshInterval = std::chrono::milliseconds(400);
 
 // The one process-wide flag: set by the signal handler, read by the console
@@ -56,8 +56,8 @@ void ConsoleWindow::EndWarnings(const std::string& summary) {
 
 void ConsoleWindow::ProcessMessages() {
   if (InterruptRequested.load(std::memory_order_relaxed)) Converter().Cancel();
-  // Called once per token: the clock is read only every few thousand tokens.
-  if (terminal_ && ++tokens_ % kTokensBetweenClockReads == 0) ShowProgress();
+  // Called once per source line: the clock is read only every few dozen lines.
+  if (terminal_ && ++lines_ % kLinesBetweenClockReads == 0) ShowProgress();
 }
 
 void ConsoleWindow::ShowProgress() {

@@ -28,7 +28,7 @@ class ConsoleWindow : public MemoryWindow {
   __attribute__((noinline)) void ShowProgress();
   bool progressShown_ = false;
   bool terminal_ = false;
-  std::uint32_t tokens_ = 0;
+  std::uint32_t lines_ = 0;
   std::chrono::steady_clock::time_point lastShown_{};
 };
 

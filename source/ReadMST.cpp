@@ -215,6 +215,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   BookNumber = PrevBookNumber = ChapterNumber = VerseNumber = 0;
   FileName = path;
   LineNumber = tokenStart_ = 0;
+  checkpoint_ = 0;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
   utf8First_ = Utf8Sighting{};

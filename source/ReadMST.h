@@ -134,6 +134,17 @@ class TReadMST {
   }
   // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
+
+  // The token loop takes the window's messages and looks for a cancel at each
+  // checkpoint: before the first token of every line, and in a long line before
+  // the first token that starts kCheckpointBytes or more after the last
+  // checkpoint, so a line of any length still answers Cancel. The first token
+  // after OpenSource is at a checkpoint.
+  static constexpr std::size_t kCheckpointBytes = std::size_t{1} << 16;
+  bool AtCheckpoint() const { return LinePos == 0 || LinePos > checkpoint_; }
+  // Called at a checkpoint: the next one is the next line's start or
+  // kCheckpointBytes further on in this line.
+  void PassCheckpoint() { checkpoint_ = (LinePos == 0 ? 0 : LinePos - 1) + kCheckpointBytes; }
   void CloseSource();
   // Where the last token stands; no place before the first token of the text
   // (after OpenSource) and at the end of input.
@@ -199,6 +210,8 @@ class TReadMST {
     UpdatePlainPath();
   }
   bool capturing_ = false;
+  // LinePos past which the next checkpoint falls (0: at the next token).
+  std::size_t checkpoint_ = 0;
   // Whether the usual token may take the inline path: nothing captures text
   // and no character of the line waits to be warned of.
   void UpdatePlainPath() { plainPath_ = !capturing_ && !pendingMissing_; }

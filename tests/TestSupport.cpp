@@ -104,8 +104,8 @@ std::vector<std::string> SplitCrlf(const std::string& text) {
 }
 
 void TestWindow::ProcessMessages() {
-  ++TokensSeen;
-  if (CancelAfterTokens >= 0 && TokensSeen > CancelAfterTokens) Converter().Cancel();
+  ++LinesSeen;
+  if (CancelAfterLines >= 0 && LinesSeen > CancelAfterLines) Converter().Cancel();
 }
 
 ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options,
@@ -122,7 +122,7 @@ ConversionRun Convert(const std::string& source, int format, const ConversionOpt
   window.SetFormatIndex(format);
   window.SetApocrypha(options.Apocrypha);
   window.SetZRVDraft(options.ZRVDraft);
-  window.CancelAfterTokens = options.CancelAfterTokens;
+  window.CancelAfterLines = options.CancelAfterLines;
   window.Sites = sites;
 
   ConversionRun run;
@@ -130,7 +130,7 @@ ConversionRun Convert(const std::string& source, int format, const ConversionOpt
   run.Messages = window.Messages;
   run.Warnings = window.Warnings;
   run.Files = FilesIn(outDir);
-  run.TokensSeen = window.TokensSeen;
+  run.LinesSeen = window.LinesSeen;
   return run;
 }
 

@@ -36,12 +36,14 @@ std::string Crlf(const std::vector<std::string>& lines);
 // "(no CR LF)", so that a comparison shows it.
 std::vector<std::string> SplitCrlf(const std::string& text);
 
-// A test window: presses Cancel after a given number of tokens when asked.
+// A test window: presses Cancel after a given number of lines when asked (the
+// token loop lets it take its messages at each line start; LinesSeen counts
+// those calls).
 class TestWindow : public MemoryWindow {
  public:
   void ProcessMessages() override;
-  int CancelAfterTokens = -1;  // -1: never
-  int TokensSeen = 0;
+  int CancelAfterLines = -1;  // -1: never
+  int LinesSeen = 0;
 };
 
 struct ConversionRun {
@@ -49,14 +51,14 @@ struct ConversionRun {
   std::vector<std::string> Messages;
   std::vector<std::string> Warnings;  // "PATH:LINE:COL: warning: TEXT", then the summary
   std::map<std::string, std::string> Files;  // the destination folder's files, seal.txt included
-  int TokensSeen = 0;
+  int LinesSeen = 0;
 };
 
 struct ConversionOptions {
   std::string DestName = "out.txt";  // file name inside the destination folder
   bool Apocrypha = false;
   bool ZRVDraft = true;
-  int CancelAfterTokens = -1;
+  int CancelAfterLines = -1;
 };
 
 // Writes source to a temporary "src.mst", converts it into a fresh destination

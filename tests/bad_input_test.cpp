@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -435,7 +436,7 @@ TEST(BadInput, VerseWithNoBookFileOpenBlamesNoFinishedFile) {
   }
 }
 
-// ---- Cancel after each token ------------------------------------------------------
+// ---- Cancel after each line --------------------------------------------------------
 
 const char kCancelSource[] =
     "<H1>Cancel Test\n<H4>Draft notice of the test.\n<H000>\n<BO>\n<SBGenesis><TT>Genesis<Tt>\n"
@@ -444,40 +445,13 @@ const char kCancelSource[] =
     "<SBJohn><TT>John<Tt>\n<SC1><SV1>He said, <FR>Come.<Fr><CM>\n";
 constexpr int kCancelHeaderLines = 3;  // the header part ends with the third line
 
-// Where the source stands after each token of the loop: the byte count read so far
-// and whether the token was a line break.
-struct CutPoint {
-  std::size_t Offset;
-  bool AtLineEnd;
-};
-
-std::vector<CutPoint> CutPoints(const std::string& source) {
-  std::vector<std::size_t> lineStarts{0};
+// Offset of the end of each line of source (its line break included), by line from 1.
+std::vector<std::size_t> LineEnds(const std::string& source) {
+  std::vector<std::size_t> ends{0};
   for (std::size_t i = 0; i < source.size(); ++i) {
-    if (source[i] == '\n') lineStarts.push_back(i + 1);
+    if (source[i] == '\n') ends.push_back(i + 1);
   }
-  TempDir dir;
-  WriteFileBytes(dir / "src.mst", source);
-  MemoryWindow sink;
-  TReadMST reader(sink);
-  EXPECT_TRUE(reader.OpenSource(dir / "src.mst"));
-  std::vector<CutPoint> points;
-  std::size_t line = kCancelHeaderLines - 1;  // 0-based index of the reader's current line
-  TTokenKind kind = tkEof;
-  std::string text;
-  do {
-    const bool newLine = reader.LinePos == 0;
-    reader.ReadToken(kind, text);
-    if (kind == tkEof) break;
-    if (newLine) ++line;
-    if (reader.LinePos == 0) {
-      points.push_back({lineStarts[line + 1], true});
-    } else {
-      points.push_back({lineStarts[line] + reader.LinePos - 1, false});
-    }
-  } while (true);
-  reader.CloseSource();
-  return points;
+  return ends;
 }
 
 // The bytes without blanks and line ends: what the cut source's extra line break
@@ -503,51 +477,91 @@ std::string SealWithoutSource(const std::string& seal) {
   return kept;
 }
 
-// A cancel after any token leaves every file that was open finished as at a
-// normal end and writes seal.txt: the files equal those of a run over the source
-// cut after that token. A cut inside a line gives the cut source one more line
-// break, so there the files are compared without blanks and line ends.
-TEST(BadInput, CancelAfterEachTokenFinishesEveryFileInEveryFormat) {
+// The cancelled run's files against those of a run over the source cut where the
+// cancel landed. A cut inside a line gives the cut source a line break there, so
+// such files are compared without blanks and line ends.
+void ExpectFilesOfCutSource(const ConversionRun& cancelled, const std::string& cutSource, int format,
+                            bool atLineEnd, const std::string& fullSeal) {
+  ASSERT_EQ(cancelled.Outcome, ConversionOutcome::Cancelled);
+  ASSERT_EQ(cancelled.Files.count("seal.txt"), 1u);
+  EXPECT_EQ(SealWithoutSource(cancelled.Files.at("seal.txt")), fullSeal);
+  const ConversionRun reference = Convert(cutSource, format);
+  ASSERT_EQ(reference.Outcome, ConversionOutcome::Completed);
+  std::vector<std::string> names, referenceNames;
+  for (const auto& file : cancelled.Files) names.push_back(file.first);
+  for (const auto& file : reference.Files) referenceNames.push_back(file.first);
+  ASSERT_EQ(names, referenceNames);
+  for (const auto& [name, file] : cancelled.Files) {
+    if (name == "seal.txt") continue;
+    const std::string bytes = ComparableBytes(format, file);
+    const std::string expected = ComparableBytes(format, reference.Files.at(name));
+    if (atLineEnd) {
+      ExpectSameText(expected, bytes, name);
+    } else {
+      EXPECT_EQ(WithoutWhiteSpace(bytes), WithoutWhiteSpace(expected)) << name;
+    }
+    if (!bytes.empty() && !expected.empty()) {
+      EXPECT_EQ(bytes.back(), expected.back()) << name;
+    }
+  }
+}
+
+// The window takes its messages once before the first token, then at every
+// line's start. A cancel seen there ends the output at the line end before it:
+// every file that was open is finished as at a normal end and seal.txt is
+// written, so the files equal those of a run over the source cut there.
+TEST(BadInput, CancelAtEachLineFinishesEveryFileInEveryFormat) {
   const std::string source = kCancelSource;
-  const std::vector<CutPoint> points = CutPoints(source);
-  ASSERT_GT(points.size(), 50u);
+  const std::vector<std::size_t> lineEnds = LineEnds(source);
+  const std::size_t lines = lineEnds.size() - 1;
   for (int format : BuiltFormats()) {
     const ConversionRun full = Convert(source, format);
     ASSERT_EQ(full.Outcome, ConversionOutcome::Completed);
-    ASSERT_EQ(static_cast<std::size_t>(full.TokensSeen), points.size() + 1);  // tkEof too
+    // The start, each line after the header's, and the end of input.
+    ASSERT_EQ(static_cast<std::size_t>(full.LinesSeen), 1 + (lines - kCancelHeaderLines) + 1);
     const std::string fullSeal = SealWithoutSource(full.Files.at("seal.txt"));
-    for (std::size_t handled = 1; handled <= points.size(); ++handled) {
-      SCOPED_TRACE("format " + std::to_string(format) + ", cancel after token " + std::to_string(handled));
+    // Call 2 comes after the header's line, call k after line k + 1.
+    for (int call = 2; call <= full.LinesSeen; ++call) {
+      SCOPED_TRACE("format " + std::to_string(format) + ", cancel at call " + std::to_string(call));
       ConversionOptions options;
-      options.CancelAfterTokens = static_cast<int>(handled) - 1;  // Cancel seen before the last one
+      options.CancelAfterLines = call - 1;
       const ConversionRun cancelled = Convert(source, format, options);
-      ASSERT_EQ(cancelled.Outcome, ConversionOutcome::Cancelled);
-      ASSERT_EQ(static_cast<std::size_t>(cancelled.TokensSeen), handled);
-      ASSERT_EQ(cancelled.Files.count("seal.txt"), 1u);
-      EXPECT_EQ(SealWithoutSource(cancelled.Files.at("seal.txt")), fullSeal);
-
-      const CutPoint& cut = points[handled - 1];
-      const ConversionRun reference = Convert(source.substr(0, cut.Offset), format);
-      ASSERT_EQ(reference.Outcome, ConversionOutcome::Completed);
-      std::vector<std::string> names, referenceNames;
-      for (const auto& file : cancelled.Files) names.push_back(file.first);
-      for (const auto& file : reference.Files) referenceNames.push_back(file.first);
-      ASSERT_EQ(names, referenceNames);
-      for (const auto& [name, file] : cancelled.Files) {
-        if (name == "seal.txt") continue;
-        const std::string bytes = ComparableBytes(format, file);
-        const std::string expected = ComparableBytes(format, reference.Files.at(name));
-        if (cut.AtLineEnd) {
-          ExpectSameText(expected, bytes, name);
-        } else {
-          EXPECT_EQ(WithoutWhiteSpace(bytes), WithoutWhiteSpace(expected)) << name;
-        }
-        if (!bytes.empty() && !expected.empty()) {
-          EXPECT_EQ(bytes.back(), expected.back()) << name;
-        }
-      }
+      ASSERT_EQ(cancelled.LinesSeen, call);
+      ExpectFilesOfCutSource(cancelled, source.substr(0, lineEnds[kCancelHeaderLines + call - 2]), format, true,
+                             fullSeal);
       if (HasFailure()) return;  // one cut point is enough to show a fault
     }
+  }
+}
+
+// A line longer than the checkpoint's 64 KB (here no line end at all) still
+// answers Cancel: the window takes its messages before the first token that
+// starts 64 KB or more past the line's start, and every 64 KB after, and a
+// cancel there ends the output before that token.
+TEST(BadInput, CancelInsideALineOfManyTimes64KB) {
+  std::string line = "<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>";
+  while (line.size() < 5 * TReadMST::kCheckpointBytes) line += "and-so it was, ";
+  const std::string source = "<H000>\n" + line;
+  const std::size_t lineStart = 7;
+  // The first token that starts at 64 KB or later: the word that holds that
+  // byte ends before it.
+  std::size_t cut = TReadMST::kCheckpointBytes;
+  auto continues = [&](std::size_t i) { return std::isalpha(static_cast<unsigned char>(line[i])) || line[i] == '-'; };
+  while (continues(cut) && continues(cut - 1)) ++cut;
+  for (int format : BuiltFormats()) {
+    SCOPED_TRACE("format " + std::to_string(format));
+    const ConversionRun full = Convert(source, format);
+    ASSERT_EQ(full.Outcome, ConversionOutcome::Completed);
+    // The start, the line's start, every 64 KB of it, and the end of input.
+    EXPECT_GE(full.LinesSeen, 2 + 4 + 1);
+    EXPECT_LE(full.LinesSeen, 2 + 5 + 1);
+    ConversionOptions options;
+    options.CancelAfterLines = 2;  // at the first checkpoint inside the line
+    const ConversionRun cancelled = Convert(source, format, options);
+    ASSERT_EQ(cancelled.LinesSeen, 3);
+    ExpectFilesOfCutSource(cancelled, source.substr(0, lineStart + cut), format, false,
+                           SealWithoutSource(full.Files.at("seal.txt")));
+    if (HasFailure()) return;
   }
 }
 

@@ -158,15 +158,15 @@ TEST_F(BatchFixture, CancelWhileStepsRunSideBySideEndsTheBatch) {
 class InterruptingWindow : public ConsoleWindow {
  public:
   void ProcessMessages() override {
-    if (++tokens == 3) ::raise(SIGINT);
+    if (++calls == 3) ::raise(SIGINT);
     ConsoleWindow::ProcessMessages();
   }
-  int tokens = 0;
+  int calls = 0;
 };
 
 TEST(Interrupt, CtrlCCancelsTheConversion) {
   TempDir dir;
-  WriteFileBytes(dir / "src.mst", "<H000>\nIn the beginning God created the heaven\n");
+  WriteFileBytes(dir / "src.mst", "<H000>\nIn the beginning\nGod created the heaven\n");
   InterruptingWindow window;
   window.SetSourceName(dir / "src.mst");
   window.SetDestName(dir / "x.mst");
@@ -174,8 +174,10 @@ TEST(Interrupt, CtrlCCancelsTheConversion) {
   InstallInterruptHandler();
   EXPECT_EQ(DoConversion(window), ConversionOutcome::Cancelled);
   ::signal(SIGINT, SIG_DFL);
-  EXPECT_EQ(window.tokens, 3);
-  EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In "}));  // three tokens handled
+  EXPECT_EQ(window.calls, 3);
+  // Messages are taken at the start and at each line's start: the third call
+  // comes after the second line.
+  EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In the beginning "}));
   EXPECT_TRUE(FileExists(dir / "seal.txt"));
 }
 

@@ -111,11 +111,11 @@ TEST(BibleWorks, DestinationThatCannotBeCreatedFails) {
 }
 
 TEST(BibleWorks, CancelCompletesThePendingLine) {
-  // The cancel comes with the blank after "And" (see the Online Bible test).
-  ConversionRun run = Convert(Source(kGenesis + "<SV1>In the beginning.\n<SV2>And the earth.\n"),
-                              kBibleWorks, {.DestName = "zrv.bw", .CancelAfterTokens = 17});
+  // The cancel comes before verse 2's second line (see the Online Bible test).
+  ConversionRun run = Convert(Source(kGenesis + "<SV1>In the beginning.\n<SV2>And the\nearth.\n"),
+                              kBibleWorks, {.DestName = "zrv.bw", .CancelAfterLines = 3});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
-  ExpectSameText(Crlf({"", "GEN 1:1 In the beginning.", "GEN 1:2 And"}), run.Files["zrv.bw"],
+  ExpectSameText(Crlf({"", "GEN 1:1 In the beginning.", "GEN 1:2 And the"}), run.Files["zrv.bw"],
                  "zrv.bw");
 }
 

@@ -273,12 +273,15 @@ TEST(DailyPosts, ControlCharactersInTheSubjectBecomeBlanks) {
 
 TEST(DailyPosts, CancelInAPostStillFinishesIt) {
   ConversionRun run = Convert("<H1>T\n<H4>Draft.<H000>\n<BO>" + Book(1, "Genesis", 6), kDailyPosts,
-                              {.ZRVDraft = true, .CancelAfterTokens = 12});
+                              {.ZRVDraft = true, .CancelAfterLines = 3});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
   ASSERT_EQ(run.Files.count("001.txt"), 1u);
   const std::string& post = run.Files["001.txt"];
   const std::string end = "\r\n\r\n" + kRule + "\r\n\r\nDraft.\r\n";
   EXPECT_EQ(post.compare(post.size() - end.size(), end.size(), end), 0) << post;
+  // Cancelled at the start of chapter 2's line: the post ends with chapter 1.
+  EXPECT_NE(post.find("{1:1} Words."), std::string::npos) << post;
+  EXPECT_EQ(post.find("{2:1}"), std::string::npos) << post;
   EXPECT_EQ(run.Files.count("002.txt"), 0u);
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
 }

@@ -104,12 +104,14 @@ TEST(Driver, MissingDestinationFolderIsAnErrorWithItsReason) {
   EXPECT_EQ(reader->FileName, dir / "src.mst");
 }
 
-TEST(Driver, CancelEndsAfterTheTokenInHandAndStillWritesTheTrailer) {
-  ConversionRun run = Convert("<H000>\nIn the beginning God created", 3,
-                              {.DestName = "x.mst", .CancelAfterTokens = 3});
+TEST(Driver, CancelEndsAtTheLineEndAndStillWritesTheTrailer) {
+  // Messages are taken before the first token and at each line's start: the
+  // third call comes after the line "In the beginning", which is written whole.
+  ConversionRun run = Convert("<H000>\nIn the beginning\nGod created\n", 3,
+                              {.DestName = "x.mst", .CancelAfterLines = 2});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
-  EXPECT_EQ(run.TokensSeen, 4);
-  EXPECT_EQ(run.Files["x.mst"], Crlf({"<H000> In the"}));
+  EXPECT_EQ(run.LinesSeen, 3);
+  EXPECT_EQ(run.Files["x.mst"], Crlf({"<H000> In the beginning "}));
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
 }
 

@@ -65,7 +65,7 @@ ConversionOutcome ConvertFile(const std::string& source, const std::string& dest
   window.SetFormatIndex(kEpub);
   window.SetApocrypha(apocrypha);
   window.SetZRVDraft(draft);
-  window.CancelAfterTokens = cancelAfter;
+  window.CancelAfterLines = cancelAfter;
   const ConversionOutcome outcome = DoConversion(window);
   if (messages != nullptr) *messages = window.Messages;
   return outcome;
@@ -236,7 +236,8 @@ TEST(EpubContainer, WriteFailureHalfWayRemovesTheFile) {
 
 TEST(EpubContainer, CancelFinishesTheBook) {
   Edition edition(ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/zrv.mst"));
-  EXPECT_EQ(ConvertFile(edition.Source(), edition.Book(), false, false, nullptr, 600),
+  // Cancelled at the start of line 39, in Genesis (Matthew's book mark is on line 199).
+  EXPECT_EQ(ConvertFile(edition.Source(), edition.Book(), false, false, nullptr, 20),
             ConversionOutcome::Cancelled);
   EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
   const std::vector<EpubEntry> entries = Entries(edition.Book());

@@ -185,9 +185,9 @@ TEST(StructureChecks, TheSampleEditionsPass) {
 }
 
 // The input layout: the Apocrypha option and the cancel have bits of their own,
-// and a cancel can fall on any token.
+// and a cancel can fall on any line.
 TEST(StructureChecks, ControlBytesSetTheApocryphaAndTheCancelApart) {
-  const std::string source = "<H000>\n<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>a b c d e f g h<CM>\n";
+  const std::string source = "<H000>\n<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>a b c d\ne f g h<CM>\n";
   // The apocryphal book's file, written in plain text, holds its verse only when the part is printed.
   struct Case {
     const char* Name;
@@ -199,10 +199,10 @@ TEST(StructureChecks, ControlBytesSetTheApocryphaAndTheCancelApart) {
   const Case cases[] = {
       {"Apocrypha, no cancel", std::string("\x08\x00\x00", 3), kWholeVerse, ConversionOutcome::Completed},
       {"no Apocrypha", std::string("\x00\x00\x00", 3), nullptr, ConversionOutcome::Completed},
-      {"cancel at the first token", std::string("\x18\x00\x00", 3), nullptr, ConversionOutcome::Cancelled},
-      {"cancel late, after 20 tokens", std::string("\x18\x14\x00", 3), "   {1:1} a b c d e f g\r\n",
+      {"cancel at the start", std::string("\x18\x00\x00", 3), nullptr, ConversionOutcome::Cancelled},
+      {"cancel late, after 2 lines", std::string("\x18\x02\x00", 3), "   {1:1} a b c d\r\n",
        ConversionOutcome::Cancelled},
-      {"cancel at token 258 (high byte)", std::string("\x18\x02\x01", 3), kWholeVerse,
+      {"cancel at line 258 (high byte)", std::string("\x18\x02\x01", 3), kWholeVerse,
        ConversionOutcome::Completed},
   };
   for (const Case& c : cases) {

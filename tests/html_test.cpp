@@ -410,7 +410,7 @@ TEST(HtmlPage, FilesAndFailures) {
 
   // A cancel still finishes the open page with its notes and footer.
   ConversionRun cancelled =
-      Convert(Genesis("<SV1>a<RF>n<Rf> b c d e f g h i j k<CM>"), kHtml, {.CancelAfterTokens = 20});
+      Convert(Genesis("<SV1>a<RF>n<Rf> b c d e f\ng h i j k<CM>"), kHtml, {.CancelAfterLines = 3});
   EXPECT_EQ(cancelled.Outcome, ConversionOutcome::Cancelled);
   const std::string& page = cancelled.Files["Genesis.htm"];
   EXPECT_NE(page.find("Notes:<p><a name = \"N1\">"), std::string::npos);

@@ -150,12 +150,12 @@ INSTANTIATE_TEST_SUITE_P(OnlineBible, OnlineBibleFailures, testing::ValuesIn(kFa
                          });
 
 TEST(OnlineBible, CancelFinishesTheOpenBookFile) {
-  // Tokens: the line break after the header, 5 of the title, 2 marks, 7 of verse 1,
-  // the mark of verse 2 and "And": the cancel comes with the blank after it.
-  ConversionRun run = Convert(Source(kGenesis + "<SV1>In the beginning.\n<SV2>And the earth.\n"),
-                              kOnlineBible, {.CancelAfterTokens = 17});
+  // Messages are taken before the first token and at each line's start: the
+  // fourth call comes after verse 2's first line, before its second.
+  ConversionRun run = Convert(Source(kGenesis + "<SV1>In the beginning.\n<SV2>And the\nearth.\n"),
+                              kOnlineBible, {.CancelAfterLines = 3});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
-  ExpectBookFiles({{"Ge", {"1:1 In the beginning. ", "1:2 And"}}}, run);
+  ExpectBookFiles({{"Ge", {"1:1 In the beginning. ", "1:2 And the"}}}, run);
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
 }
 

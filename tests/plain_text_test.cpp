@@ -116,14 +116,13 @@ TEST(PlainText, ApocryphaIncludedIsWrittenLikeAnyBook) {
 }
 
 TEST(PlainText, CancelInTheMiddleOfABookStillFinishesItsFile) {
-  // Tokens: the line end after the header, <BO>, <SB1>, <TT>, Genesis, <Tt>,
-  // <SC1>, <SV1>, One, ., <RF>, Note, ., <Rf>, " ", Two: the cancel comes while
-  // the 16th token is read, which is still handled.
+  // Messages are taken before the first token and at each line's start: the
+  // cancel comes at the third call, before the line "three four.".
   const std::string source =
       "<H4>Draft notice.<H000>\n"
-      "<BO><SB1><TT>Genesis<Tt><SC1><SV1>One.<RF>Note.<Rf> Two three four.<CM>\n"
+      "<BO><SB1><TT>Genesis<Tt><SC1><SV1>One.<RF>Note.<Rf> Two\nthree four.<CM>\n"
       "<SB2><TT>Exodus<Tt><SC1><SV1>Never.<CM>\n";
-  ConversionRun run = Convert(source, kPlainText, {.ZRVDraft = true, .CancelAfterTokens = 15});
+  ConversionRun run = Convert(source, kPlainText, {.ZRVDraft = true, .CancelAfterLines = 2});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
   ExpectSameText(Crlf({"", "Genesis", "", "   {1:1} One.[1] Two", "", kRule, "", "Footnotes:", "[1] {1:1} Note.", "",
                        "", kRule, "", "Draft notice."}),

@@ -182,7 +182,8 @@ TEST(RtfBody, NothingBeforeTheFirstTitleEnd) {
 }
 
 TEST(RtfBody, CancelFinishesTheOpenDocument) {
-  ConversionRun run = Convert(Genesis("a b c d e f g h\n"), 2, {.DestName = "zrv.rtf", .CancelAfterTokens = 10});
+  // Cancelled at the start of the third line.
+  ConversionRun run = Convert(Genesis("a b c\nd e f g h\n"), 2, {.DestName = "zrv.rtf", .CancelAfterLines = 2});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
   // The document is closed after the words written before the cancel.
   const std::string& file = run.Files["Genesis.rtf"];
@@ -212,12 +213,13 @@ int GroupBalance(const std::string& rtf) {
 }
 
 TEST(RtfBody, CancelInsideOpenGroupsStillClosesThemAll) {
-  const std::string source = Genesis("<SC1><SV1>a <FR>b <FU>c <RF>note d<Rf> e<Fu> f<Fr> g<CM>\n");
-  for (int cancelAfter = 5; cancelAfter < 30; ++cancelAfter) {
-    ConversionRun run = Convert(source, 2, {.DestName = "zrv.rtf", .CancelAfterTokens = cancelAfter});
+  // A line for every token, so that a cancel lands between any two.
+  const std::string source = Genesis("\n<SC1>\n<SV1>\na\n<FR>\nb\n<FU>\nc\n<RF>\nnote\nd\n<Rf>\ne\n<Fu>\nf\n<Fr>\ng\n<CM>\n");
+  for (int cancelAfter = 2; cancelAfter < 22; ++cancelAfter) {
+    ConversionRun run = Convert(source, 2, {.DestName = "zrv.rtf", .CancelAfterLines = cancelAfter});
     ASSERT_EQ(run.Files.count("Genesis.rtf"), 1u) << cancelAfter;
     const std::string& file = run.Files["Genesis.rtf"];
-    EXPECT_EQ(GroupBalance(file), 0) << "cancel after " << cancelAfter << " tokens";
+    EXPECT_EQ(GroupBalance(file), 0) << "cancel after " << cancelAfter << " lines";
     EXPECT_EQ(file.substr(file.size() - kClosing.size()), kClosing) << cancelAfter;
   }
 }

@@ -249,13 +249,13 @@ TEST(RunSafety, SignalsCancelLikeCtrlCAndEndWithTheirStatus) {
 class RaisingWindow : public ConsoleWindow {
  public:
   void ProcessMessages() override {
-    if (++tokens == 3) {
+    if (++calls == 3) {
       for (int signal : Signals) ::raise(signal);
     }
     ConsoleWindow::ProcessMessages();
   }
   std::vector<int> Signals;
-  int tokens = 0;
+  int calls = 0;
 };
 
 TEST(RunSafety, EverySignalCancelsAndTheFirstIsKept) {
@@ -264,7 +264,7 @@ TEST(RunSafety, EverySignalCancelsAndTheFirstIsKept) {
   for (const std::vector<int>& signals : rows) {
     SCOPED_TRACE("first signal " + std::to_string(signals[0]));
     TempDir dir;
-    WriteFileBytes(dir / "src.mst", "<H000>\nIn the beginning God created the heaven\n");
+    WriteFileBytes(dir / "src.mst", "<H000>\nIn the beginning\nGod created the heaven\n");
     RaisingWindow window;
     window.Signals = signals;
     window.SetSourceName(dir / "src.mst");
@@ -276,7 +276,7 @@ TEST(RunSafety, EverySignalCancelsAndTheFirstIsKept) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
     EXPECT_EQ(outcome, ConversionOutcome::Cancelled);
     EXPECT_EQ(first, signals[0]);
-    EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In "}));
+    EXPECT_EQ(ReadFileBytes(dir / "x.mst"), Crlf({"<H000> In the beginning "}));
     EXPECT_TRUE(FileExists(dir / "seal.txt"));
   }
 }
@@ -289,7 +289,7 @@ class ChangingWindow : public TestWindow {
   void ProcessMessages() override {
     TestWindow::ProcessMessages();
     const TReadMST* reader = Converter().Reader();
-    if (Changed || reader == nullptr || (AfterClose ? reader->IsOpen : TokensSeen < 5)) return;
+    if (Changed || reader == nullptr || (AfterClose ? reader->IsOpen : LinesSeen < 5)) return;
     Change();
     Changed = true;
   }

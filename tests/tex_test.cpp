@@ -363,15 +363,16 @@ TEST(TexBooks, MissingDestinationFolderFails) {
 }
 
 TEST(TexBooks, CancelFinishesTheOpenBook) {
-  // Line end after the header, part mark, book mark, title open, title word,
-  // title end, line end, verse, word, blank: cancelled while the tenth is read.
-  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><TT>G<Tt>\n<SV2>a b c d e f", kTex, {.CancelAfterTokens = 9});
+  // Messages are taken before the first token and at each line's start: the
+  // fourth call comes after the line "<SV2>a" and its line end's blank.
+  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><TT>G<Tt>\n<SV2>a\nb c d e f", kTex, {.CancelAfterLines = 3});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Cancelled);
-  EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), " \\VS{2}a \r\n") << "ten tokens handled, the last a blank";
+  EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), " \\VS{2}a \r\n") << "the lines before the cancel, the last a blank";
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
 }
 
-// A window that looks at the book file on disk before every token.
+// A window that looks at the book file on disk each time it takes its messages:
+// before the first token and at every line's start.
 class DiskWatchingWindow : public TestWindow {
  public:
   std::string Watched;
@@ -383,8 +384,10 @@ class DiskWatchingWindow : public TestWindow {
 };
 
 TEST(TexBooks, BookFileOnDiskFollowsEveryPiece) {
+  // Each line ends in a different piece: a word and its line end's blank, a
+  // macro call and its blank; none of them may wait in a buffer.
   TempDir dir;
-  WriteFileBytes(dir / "src.mst", "<H000>\n<BO><SBGenesis><TT>G<Tt><SV2>alpha beta<FI>");
+  WriteFileBytes(dir / "src.mst", "<H000>\n<BO><SBGenesis><TT>G<Tt><SV2>alpha\nbeta\n<FI>\n");
   ::mkdir((dir / "out").c_str(), 0755);
   DiskWatchingWindow window;
   window.Watched = dir / "out/Genesis.tex";
@@ -393,11 +396,9 @@ TEST(TexBooks, BookFileOnDiskFollowsEveryPiece) {
   window.SetFormatIndex(kTex);
   ASSERT_EQ(DoConversion(window), ConversionOutcome::Completed);
   const std::string title = "\\ShortTitle{Genesis}\\BookTitle{G}\\BFont\r\n";
-  for (const char* expected :
-       {"\\VS{2}", "\\VS{2}alpha", "\\VS{2}alpha ", "\\VS{2}alpha beta", "\\VS{2}alpha beta\\it{}"}) {
-    EXPECT_NE(std::find(window.Seen.begin(), window.Seen.end(), title + std::string(expected)), window.Seen.end())
-        << "never saw on disk: " << expected;
-  }
+  const std::vector<std::string> expected = {title + "\\VS{2}alpha ", title + "\\VS{2}alpha beta ",
+                                             title + "\\VS{2}alpha beta \\it{} "};
+  EXPECT_EQ(window.Seen, expected);
 }
 
 }  // namespace

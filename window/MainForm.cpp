@@ -43,11 +43,11 @@ namespace mst {
 
 namespace {
 
-// The token loop calls ProcessMessages once per token. Reading the clock only
-// every few dozen tokens, and handling events at most every few milliseconds,
+// The token loop calls ProcessMessages once per source line. Reading the clock
+// only every few lines, and handling events at most every few milliseconds,
 // keeps that call nearly free while Cancel, the timer and repainting still
 // answer without a delay a person would notice.
-constexpr std::uint32_t kTokensBetweenClockReads = 64;
+constexpr std::uint32_t kLinesBetweenClockReads = 4;
 constexpr auto kEventInterval = std::chrono::milliseconds(5);
 
 // A window manager may keep a new window from becoming active (focus-stealing
@@ -248,7 +248,7 @@ void TMSTConverterMainForm::SetStatusText(const std::string& text) { SetCaption(
 void TMSTConverterMainForm::SetConvertEnabled(bool enabled) { GoBitBtn->setEnabled(enabled); }
 
 void TMSTConverterMainForm::ProcessMessages() {
-  if (++tokens_ % kTokensBetweenClockReads != 0) return;
+  if (++lines_ % kLinesBetweenClockReads != 0) return;
   const auto now = std::chrono::steady_clock::now();
   if (now < nextPump_) return;
   nextPump_ = now + kEventInterval;
@@ -402,7 +402,7 @@ void TMSTConverterMainForm::QuickConversion() {
 
 ConversionOutcome TMSTConverterMainForm::DoConversion() {
   ++runDepth_;
-  tokens_ = 0;
+  lines_ = 0;
   StatusLine->clear();
   lastMessage_.clear();
   const std::string folder = DestFolder(Trim(DestName()));

@@ -137,7 +137,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   bool closeAfterRun_ = false;
   bool startupRun_ = false;  // the command line or the batch mode is running
   QStringList warnings_;     // of the running Convert-button conversion
-  std::uint32_t tokens_ = 0;
+  std::uint32_t lines_ = 0;
   std::chrono::steady_clock::time_point nextPump_{};
 };
 

@@ -7,9 +7,9 @@
 //   byte 0, bits 0-2  format index 0 to 7 (ignored when a fixed format is given;
 //                     the formats from 8 on are fuzzed with a fixed format only)
 //   byte 0, bit 3     the Apocrypha option
-//   byte 0, bit 4     Cancel after the number of tokens in bytes 1 and 2
+//   byte 0, bit 4     Cancel after the number of lines in bytes 1 and 2
 //   byte 0, bits 5-7  unused
-//   bytes 1 and 2     the token count of the cancel, low byte first
+//   bytes 1 and 2     the line count of the cancel, low byte first
 // A format whose writer is not built is skipped (the input is rejected).
 
 #include <dirent.h>
@@ -50,19 +50,19 @@ constexpr bool kStructureChecked[kFormatCount] = {
     true,   // 9 USFM
 };
 
-// A window that presses Cancel after a given number of tokens.
+// A window that presses Cancel after a given number of lines (message calls).
 class FuzzWindow : public MemoryWindow {
  public:
   void ProcessMessages() override {
-    if (CancelAfterTokens >= 0 && TokensSeen++ >= CancelAfterTokens) Converter().Cancel();
+    if (CancelAfterLines >= 0 && LinesSeen++ >= CancelAfterLines) Converter().Cancel();
   }
   void ShowMessage(const std::string& text) override {
     // Keep the count, not the texts: a fuzzed source may hold thousands of bad marks.
     ++MessageCount;
     LastMessage = text;
   }
-  int CancelAfterTokens = -1;
-  int TokensSeen = 0;
+  int CancelAfterLines = -1;
+  int LinesSeen = 0;
   int MessageCount = 0;
   std::string LastMessage;
 };
@@ -121,7 +121,7 @@ inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int f
   static FuzzFolder folder;
   FuzzResult result;
   const unsigned control = size > 0 ? data[0] : 0;
-  const unsigned cancelTokens = (size > 1 ? data[1] : 0u) | (size > 2 ? data[2] : 0u) << 8;
+  const unsigned cancelLines = (size > 1 ? data[1] : 0u) | (size > 2 ? data[2] : 0u) << 8;
   const int format = fixedFormat >= 0 ? fixedFormat : static_cast<int>(control & 7u);
   if (!MakeFormatWriter(format)) return result;
 
@@ -138,7 +138,7 @@ inline FuzzResult RunFuzzInput(const std::uint8_t* data, std::size_t size, int f
   window.SetFormatIndex(format);
   window.SetApocrypha((control & 8u) != 0);
   window.SetZRVDraft(true);
-  window.CancelAfterTokens = (control & 16u) != 0 ? static_cast<int>(cancelTokens) : -1;
+  window.CancelAfterLines = (control & 16u) != 0 ? static_cast<int>(cancelLines) : -1;
 
   result.Ran = true;
   result.Outcome = DoConversion(window);
