@@ -15,7 +15,8 @@
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
-#include "formats/Epub.h"
+#include "formats/EpubMetadata.h"
+#include "formats/HtmlText.h"
 #include "source/ReadMST.h"
 #include "tools/fuzz/EpubCheck.h"
 
@@ -136,10 +137,18 @@ TEST(EpubMetadata, ModifiedDateInUtc) {
   EXPECT_EQ(EpubModifiedDate(1078444800 + 3723), "2004-03-05T01:02:03Z");
 }
 
+// The e-book's escape is the HTML pages' one with the bytes XML forbids as blanks.
 TEST(EpubMetadata, XmlTextIsEscapedUtf8WithoutControls) {
+  const std::string text("a&b<c>d\"\x93q\x94\t\x01\x7f\x81\xe9", 16);
   std::string out;
-  AppendXmlText(out, std::string("a&b<c>d\"\x93q\x94\t\x01\x7f\x81\xe9", 16));
+  AppendHtmlText(out, text, ForbiddenBytes::Blank);
   EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t   \xC3\xA9");
+  out.clear();
+  AppendHtmlAttribute(out, text, ForbiddenBytes::Blank);
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d&quot;\xE2\x80\x9Cq\xE2\x80\x9D\t   \xC3\xA9");
+  out.clear();
+  AppendHtmlText(out, text);  // the HTML pages keep them
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t\x01\x7f\xC2\x81\xC3\xA9");
 }
 
 // ---- the container ----

@@ -25,8 +25,4 @@ std::string EpubIdentifier(const TReadMST& reader);
 // dcterms:modified of a file date: "CCYY-MM-DDThh:mm:ssZ" in UTC.
 std::string EpubModifiedDate(std::time_t when);
 
-// Appends code page 1252 text as escaped XML text content in UTF-8: "&", "<"
-// and ">" as entities, control characters (other than tab) as blanks.
-void AppendXmlText(std::string& out, std::string_view text);
-
 }  // namespace mst
