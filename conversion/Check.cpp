@@ -4,6 +4,8 @@
 #include <string_view>
 
 #include "conversion/Errors.h"
+#include "conversion/Paths.h"
+#include "formats/EpubMetadata.h"
 #include "source/BookTables.h"
 
 namespace mst {
@@ -77,6 +79,8 @@ void SourceChecker::Tag(std::string_view text) {
     if (info != nullptr && info->Where == TagPlace::Header) {
       if (text[2] == '0') {
         inHeader_ = false;
+        // Said at the start of the header part's last line, as the e-book's conversion says it.
+        if (Trim(reader_.HeaderL).empty()) AddAt(reader_.LineNumber, 1, Severity::Warning, kNoLanguageWarning, false);
         if (droppedInHeader_ > 0) {
           std::string more = droppedInHeader_ > 1
                                  ? " (and " + std::to_string(droppedInHeader_ - 1) + " more)"

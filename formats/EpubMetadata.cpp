@@ -106,6 +106,14 @@ std::string EpubIdentifier(const TReadMST& reader) {
   return "urn:uuid:" + NameBasedUuid(kEditionNamespace, name);
 }
 
+std::string EpubDate(std::time_t when) {
+  std::tm parts{};
+  gmtime_r(&when, &parts);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday);
+  return text;
+}
+
 std::string EpubModifiedDate(std::time_t when) {
   std::tm parts{};
   gmtime_r(&when, &parts);

@@ -22,7 +22,15 @@ std::string NameBasedUuid(const unsigned char (&nameSpace)[16], std::string_view
 // texts, so that every conversion of one edition gives the same identifier.
 std::string EpubIdentifier(const TReadMST& reader);
 
+// dc:date of a file date: "CCYY-MM-DD" in UTC.
+std::string EpubDate(std::time_t when);
+
 // dcterms:modified of a file date: "CCYY-MM-DDThh:mm:ssZ" in UTC.
 std::string EpubModifiedDate(std::time_t when);
+
+// Said once by an e-book's conversion, and by the check, of a source without
+// "<HL>": the e-book's language is then unknown to a reader's hyphenation,
+// dictionary and voice.
+inline constexpr char kNoLanguageWarning[] = "no <HL> language: the e-book's language is unknown (\"und\")";
 
 }  // namespace mst

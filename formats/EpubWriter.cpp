@@ -1,8 +1,10 @@
-// Format 8: one EPUB 3 e-book of the whole edition: a title page, one XHTML
-// document per book with chapter and verse numbers and pop-up footnotes, a
-// navigation document with every book and its chapters, and a style sheet.
-// The container is a zip file (ZipContainer), one document streamed at a
-// time, so memory stays flat however long the edition is.
+// Format 8: one EPUB 3 e-book of the whole edition: a title page; one XHTML
+// document per book that begins with a row of links to its chapters and holds
+// the verse numbers, with the notes of each chapter after it (a pop-up in the
+// readers that show one); the contents with the books in their parts, the
+// landmarks, and a style sheet. The container is a zip file (ZipContainer). A
+// book's document is held until the book ends, when its chapters are known,
+// so memory grows with the longest book, never with the edition.
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -53,20 +55,39 @@ constexpr const char* kStyleSheet =
     "p.psalm-title { font-style: italic; text-indent: 0; margin: 0.3em 0; }\r\n"
     "p.book-title { font-variant: small-caps; text-align: center; text-indent: 0; margin: 1em 0 0.5em; }\r\n"
     "span.chapter { float: left; font-size: 2.4em; line-height: 1; font-weight: bold; margin: 0 0.15em 0 0; }\r\n"
-    "sup.v { vertical-align: super; font-size: 0.65em; font-weight: bold; color: #666666; margin-right: 0.15em; }\r\n"
+    "sup.v { vertical-align: super; font-size: 0.65em; font-weight: bold; color: #666666; }\r\n"
     "span.j { color: #b00000; }\r\n"
     "span.i, span.speaker { font-style: italic; }\r\n"
     "span.b { font-weight: bold; }\r\n"
     "span.u { text-decoration: underline; }\r\n"
     "span.right { display: block; text-align: right; }\r\n"
     "a.noteref { vertical-align: super; font-size: 0.7em; text-decoration: none; }\r\n"
-    "aside.footnote { font-size: 0.85em; margin: 0.2em 0 0.4em 1.2em; }\r\n"
+    "nav.chapters { text-align: center; line-height: 2; margin: 0 0 1em; }\r\n"
+    "nav.chapters a { text-decoration: none; padding: 0 0.2em; }\r\n"
+    "ol.notes { list-style-type: none; font-size: 0.85em; margin: 0.6em 0 1em; padding: 0.3em 0 0 1.2em; border-top: 1px solid #999999; }\r\n"
+    "aside.footnote { margin: 0 0 0.3em; }\r\n"
     "aside.footnote p { text-indent: 0; }\r\n"
+    "span.mark { font-weight: bold; }\r\n"
     "div.titlepage { text-align: center; }\r\n"
     "div.titlepage p { text-indent: 0; margin: 0.6em 0; }\r\n"
     "p.subtitle { font-size: 1.2em; }\r\n"
     "p.draft { border: 1px solid #b00000; padding: 0.5em; font-size: 0.9em; }\r\n"
     "nav ol { list-style-type: none; }\r\n";
+
+// The accessibility metadata (EPUB Accessibility 1.1), as far as it is true of
+// every edition: text alone, in reading order, with the contents and ARIA roles
+// for notes; red letters are told by their colour only.
+constexpr const char* kAccessibilityMetadata =
+    "<meta property=\"schema:accessMode\">textual</meta>\r\n"
+    "<meta property=\"schema:accessModeSufficient\">textual</meta>\r\n"
+    "<meta property=\"schema:accessibilityFeature\">tableOfContents</meta>\r\n"
+    "<meta property=\"schema:accessibilityFeature\">readingOrder</meta>\r\n"
+    "<meta property=\"schema:accessibilityFeature\">ARIA</meta>\r\n"
+    "<meta property=\"schema:accessibilityHazard\">none</meta>\r\n"
+    "<meta property=\"schema:accessibilitySummary\">Text only, without images, in reading order. The "
+    "contents lead to every book; each book begins with links to its chapters. Each note has a mark "
+    "(a, b, c, restarting with every chapter) that links to it, in a list after its chapter, and a "
+    "link back. Red letters are shown by their colour alone.</meta>\r\n";
 
 // The start of every XHTML document, up to the text of its title.
 void AppendDocumentHead(std::string& out, const std::string& language) {
@@ -146,6 +167,7 @@ struct ChapterEntry {
 };
 
 struct BookEntry {
+  BookNumberT Number = 0;
   std::string File;   // inside OEBPS/
   std::string Id;     // manifest id
   std::string Label;  // XML text for the navigation document
@@ -155,6 +177,29 @@ struct BookEntry {
 enum class BlockKind { None, Paragraph, PsalmTitle, BookTitle };
 
 constexpr BookNumberT kPsalms = 19;
+
+// The parts under which the contents list the books; books 0 (a preface) and
+// 91 (helps) stand beside them.
+constexpr const char* kPartNames[] = {"Old Testament", "Apocrypha", "New Testament"};
+int PartOf(BookNumberT book) {
+  if (book >= 1 && book <= 39) return 0;
+  if (book >= 40 && book <= 58) return 1;
+  if (book >= 64 && book <= 90) return 2;
+  return -1;
+}
+
+// A note's mark: "a" to "z", then "aa", "ab" and on, as a printed Bible counts
+// the notes of a chapter.
+void AppendNoteMark(std::string& out, unsigned number) {
+  char letters[8];
+  int count = 0;
+  while (number > 0 && count < 8) {
+    --number;
+    letters[count++] = static_cast<char>('a' + number % 26);
+    number /= 26;
+  }
+  while (count > 0) out += letters[--count];
+}
 
 class EpubWriter : public FormatWriter {
  public:
@@ -166,7 +211,9 @@ class EpubWriter : public FormatWriter {
   void Finish(ConversionState& state) override;
 
  private:
-  std::string& Out() { return container_.Buffer(); }
+  // The open book's document: held until the book ends, when the row of its
+  // chapters, which heads it, is known.
+  std::string& Out() { return body_; }
 
   void TextToken(ConversionState& state);
   void SyncTag(ConversionState& state);
@@ -182,6 +229,7 @@ class EpubWriter : public FormatWriter {
   bool EnsureBlock(ConversionState& state);
   void OpenBook(const ConversionState& state);
   void CloseBook();
+  void WriteBookDocument();
   void CloseBlock();
   void FlushNotes();
   void StartNote(ConversionState& state);
@@ -196,11 +244,14 @@ class EpubWriter : public FormatWriter {
 
   bool documentOpen_ = false;
   bool documentWanted_ = false;  // a book unit began ("<Tt>", "<BI>"); its document opens at its first text
+  std::string body_;             // the open book's document
+  std::size_t rowAt_ = 0;        // where in body_ the chapter row goes: after the book's heading
   BlockKind block_ = BlockKind::None;
   BlockKind titleBlock_ = BlockKind::None;  // "<TH>" or "<TB>" is open
   bool poetry_ = false;
   bool indentNextLine_ = false;  // poetry: the next line follows "<CL>"
   bool chapterPending_ = false;  // a chapter number waits for the chapter's first text
+  bool afterVerse_ = false;      // a verse number was written; blanks before its first word are dropped
   unsigned spans_ = 0;           // the spans that the font, speaker and justify tags ask for
   SpanStack textSpans_;
   SpanStack noteSpans_;
@@ -208,9 +259,10 @@ class EpubWriter : public FormatWriter {
   bool droppedNote_ = false;  // "<RN>" .. "<Rn>"
   bool inNote_ = false;
   bool noteWritten_ = false;  // the open note has a reference in the document
-  std::string note_;          // the open note's aside
-  std::string notes_;         // finished asides that follow the current paragraph
-  unsigned noteCount_ = 0;    // per document
+  std::string note_;          // the open note's list item
+  std::string notes_;         // the finished notes of the chapter, written after it
+  unsigned noteCount_ = 0;    // per document: the notes' ids
+  unsigned chapterNotes_ = 0; // per chapter: the notes' marks
   unsigned oddIds_ = 0;       // ids of marks that are not numbers, per document
   std::vector<unsigned char> verseSeen_;    // 256 x 256 counts of each chapter:verse id
   std::array<unsigned char, 256> chapterSeen_{};
@@ -219,16 +271,24 @@ class EpubWriter : public FormatWriter {
 void EpubWriter::Start(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   language_ = EpubLanguageTag(reader.HeaderL);
+  if (Trim(reader.HeaderL).empty()) {
+    // No token of the text is in hand yet: the place is the header part's last line.
+    SourcePlace place;
+    place.File = reader.FileName;
+    place.Line = reader.LineNumber;
+    place.Column = 1;
+    state.Self.ShowWarning(place, kNoLanguageWarning);
+  }
   container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate);
   // "mimetype" first and stored, so that a reader can tell the file by its first bytes.
   container_.StartEntry("mimetype", true);
-  Out() += "application/epub+zip";
+  container_.Buffer() += "application/epub+zip";
   container_.EndEntry();
   container_.StartEntry("META-INF/container.xml", false);
-  Out() += kContainerXml;
+  container_.Buffer() += kContainerXml;
   container_.EndEntry();
   container_.StartEntry("OEBPS/style.css", false);
-  Out() += kStyleSheet;
+  container_.Buffer() += kStyleSheet;
   container_.EndEntry();
   WriteTitlePage(state);
   verseSeen_.assign(256 * 256, 0);
@@ -237,7 +297,7 @@ void EpubWriter::Start(ConversionState& state) {
 void EpubWriter::WriteTitlePage(const ConversionState& state) {
   const TReadMST& reader = state.Reader;
   container_.StartEntry("OEBPS/title.xhtml", false);
-  std::string& out = Out();
+  std::string& out = container_.Buffer();
   std::string title = XmlText(reader.Header1);
   if (title.empty()) title = "Title page";
   AppendDocumentHead(out, language_);
@@ -297,17 +357,20 @@ void EpubWriter::TextToken(ConversionState& state) {
     if (!blank) noteSpans_.Sync(note_, spans_ & kNoteSpans);
     out = &note_;
   } else {
-    if (blank && block_ == BlockKind::None) return;
+    // A verse number carries its own space.
+    if (blank && (block_ == BlockKind::None || afterVerse_)) return;
     if (!EnsureBlock(state)) return;
     out = &Out();
-    if (!blank) textSpans_.Sync(*out, spans_);
+    if (!blank) {
+      textSpans_.Sync(*out, spans_);
+      afterVerse_ = false;
+    }
   }
   if (state.TokenKind == tkPunct) {
     AppendXmlText(*out, text);
   } else {
     out->append(text);  // letters, hyphens, a blank or a tab
   }
-  if (!inNote_) container_.WriteIfFull();
 }
 
 void EpubWriter::SyncTag(ConversionState& state) {
@@ -322,12 +385,21 @@ void EpubWriter::SyncTag(ConversionState& state) {
       break;
     case 'C':
       if (!state.Printing || !EnsureDocument(state)) break;
+      // The notes of a chapter follow it, and the next chapter's marks start
+      // again at "a". A chapter that begins inside a paragraph after notes
+      // begins a paragraph of its own, as the notes stand between.
       if (reader.BookNumber == kPsalms) {
         CloseBlock();
+        FlushNotes();
         WriteChapterNumber(reader);
       } else {
+        if (!notes_.empty()) {
+          CloseBlock();
+          FlushNotes();
+        }
         chapterPending_ = true;
       }
+      chapterNotes_ = 0;
       break;
     case 'V': {
       if (!state.Printing || !EnsureBlock(state)) break;
@@ -337,8 +409,10 @@ void EpubWriter::SyncTag(ConversionState& state) {
       AppendMarkId(out, 'v', reader.ChapterStr, &reader.VerseStr);
       out += "\">";
       AppendXmlText(out, reader.VerseStr);
-      out += "</sup>";
-      container_.WriteIfFull();
+      // A no-break space: the number and the verse's first word stay apart in
+      // the text that a reader, a search or a screen reader takes, and on one line.
+      out += "\xC2\xA0</sup>";
+      afterVerse_ = true;
       break;
     }
     default: break;
@@ -434,26 +508,32 @@ void EpubWriter::FontTag(std::string_view tag) {
     spans_ &= ~bit;
 }
 
-// The note reference goes into the text; the note follows its paragraph.
+// The note's mark goes into the text; the note joins the list after the chapter.
 void EpubWriter::StartNote(ConversionState& state) {
   inNote_ = true;
   noteWritten_ = state.Printing && !leftOut_ && !droppedNote_ && EnsureBlock(state);
   if (!noteWritten_) return;
   const TReadMST& reader = state.Reader;
   ++noteCount_;
+  std::string mark;
+  AppendNoteMark(mark, ++chapterNotes_);
   std::string& out = Out();
-  out += "<a class=\"noteref\" epub:type=\"noteref\" href=\"#n";
+  out += "<a class=\"noteref\" epub:type=\"noteref\" role=\"doc-noteref\" href=\"#n";
   AppendNumber(out, noteCount_);
   out += "\" id=\"r";
   AppendNumber(out, noteCount_);
-  out += "\">*</a>";
+  out += "\">";
+  out += mark;
+  out += "</a>";
   note_.clear();
   noteSpans_ = SpanStack();
-  note_ += "<aside class=\"footnote\" epub:type=\"footnote\" id=\"n";
+  note_ += "<li><aside class=\"footnote\" epub:type=\"footnote\" role=\"doc-footnote\" id=\"n";
   AppendNumber(note_, noteCount_);
-  note_ += "\"><p><a href=\"#r";
+  note_ += "\"><p><span class=\"mark\">";
+  note_ += mark;
+  note_ += "</span> <a href=\"#r";
   AppendNumber(note_, noteCount_);
-  note_ += "\">";
+  note_ += "\" role=\"doc-backlink\">";
   AppendXmlText(note_, reader.ChapterStr);
   note_ += ':';
   AppendXmlText(note_, reader.VerseStr);
@@ -465,18 +545,19 @@ void EpubWriter::EndNote() {
   if (!noteWritten_) return;
   noteWritten_ = false;
   noteSpans_.CloseAll(note_);
-  note_ += "</p></aside>\r\n";
+  note_ += "</p></aside></li>\r\n";
   notes_ += note_;
   note_.clear();
-  // A note that outlasted its paragraph follows at once.
-  if (block_ == BlockKind::None) FlushNotes();
 }
 
+// The chapter's notes as a list; only between blocks.
 void EpubWriter::FlushNotes() {
   if (notes_.empty()) return;
-  Out() += notes_;
+  std::string& out = Out();
+  out += "<ol class=\"notes\">\r\n";
+  out += notes_;
+  out += "</ol>\r\n";
   notes_.clear();
-  container_.WriteIfFull();
 }
 
 bool EpubWriter::EnsureDocument(const ConversionState& state) {
@@ -509,17 +590,17 @@ bool EpubWriter::EnsureBlock(ConversionState& state) {
 }
 
 void EpubWriter::CloseBlock() {
-  if (block_ != BlockKind::None) {
-    std::string& out = Out();
-    textSpans_.CloseAll(out);
-    out += "</p>\r\n";
-    block_ = BlockKind::None;
-  }
-  FlushNotes();
+  afterVerse_ = false;
+  if (block_ == BlockKind::None) return;
+  std::string& out = Out();
+  textSpans_.CloseAll(out);
+  out += "</p>\r\n";
+  block_ = BlockKind::None;
 }
 
 // A chapter's number with its anchor: a heading in the Psalms, elsewhere a
-// large number at the start of the chapter's text.
+// large number at the start of the chapter's text, a blank after it for the
+// text that a reader takes (the number floats, so the blank shows nothing).
 void EpubWriter::WriteChapterNumber(const TReadMST& reader) {
   chapterPending_ = false;
   BookEntry& book = books_.back();
@@ -542,7 +623,7 @@ void EpubWriter::WriteChapterNumber(const TReadMST& reader) {
     out += chapter.Id;
     out += "\">";
     out += chapter.Label;
-    out += "</span>";
+    out += "</span> ";
   }
 }
 
@@ -582,6 +663,7 @@ void EpubWriter::OpenBook(const ConversionState& state) {
   const TReadMST& reader = state.Reader;
   books_.emplace_back();
   BookEntry& book = books_.back();
+  book.Number = reader.BookNumber;
   const unsigned ordinal = static_cast<unsigned>(books_.size());
   char id[16];
   std::snprintf(id, sizeof id, "b%03u", ordinal);
@@ -597,27 +679,30 @@ void EpubWriter::OpenBook(const ConversionState& state) {
   if (book.Label.empty()) book.Label = title;
   if (book.Label.empty()) book.Label = "Book " + std::to_string(ordinal);
 
-  container_.StartEntry("OEBPS/" + book.File, false);
   documentOpen_ = true;
   noteCount_ = 0;
+  chapterNotes_ = 0;
   oddIds_ = 0;
   std::fill(verseSeen_.begin(), verseSeen_.end(), 0);
   chapterSeen_.fill(0);
   std::string& out = Out();
+  out.clear();
   AppendDocumentHead(out, language_);
   out += book.Label;
   AppendHeadEnd(out);
   out += "<body>\r\n<h1>";
   out += title;
   out += "</h1>\r\n";
+  rowAt_ = out.size();
 }
 
 void EpubWriter::CloseBook() {
   if (inNote_) EndNote();
   if (documentOpen_) {
     CloseBlock();
+    FlushNotes();
     Out() += "</body>\r\n</html>\r\n";
-    container_.EndEntry();
+    WriteBookDocument();
     documentOpen_ = false;
     // Every book begins in prose.
     poetry_ = false;
@@ -626,7 +711,33 @@ void EpubWriter::CloseBook() {
   titleBlock_ = BlockKind::None;
   indentNextLine_ = false;
   chapterPending_ = false;
+  afterVerse_ = false;
   notes_.clear();
+}
+
+// The book's document into the container: its head and heading, the row of
+// links to its chapters, its text.
+void EpubWriter::WriteBookDocument() {
+  const BookEntry& book = books_.back();
+  container_.StartEntry("OEBPS/" + book.File, false);
+  const std::string_view body = body_;
+  container_.Write(body.substr(0, rowAt_));
+  if (!book.Chapters.empty()) {
+    std::string& out = container_.Buffer();
+    out += "<nav class=\"chapters\" aria-label=\"Chapters\">\r\n";
+    for (std::size_t i = 0; i < book.Chapters.size(); ++i) {
+      const ChapterEntry& chapter = book.Chapters[i];
+      if (i > 0) out += ' ';
+      out += "<a href=\"#";
+      out += chapter.Id;
+      out += "\">";
+      out += chapter.Label;
+      out += "</a>";
+    }
+    out += "\r\n</nav>\r\n";
+  }
+  container_.Write(body.substr(rowAt_));
+  container_.EndEntry();
 }
 
 void EpubWriter::Finish(ConversionState& state) {
@@ -640,9 +751,12 @@ void EpubWriter::Finish(ConversionState& state) {
   container_.Close();
 }
 
+// The contents: the title page and the books in their parts; a book's
+// chapters are one tap further, in the row that heads its document. Then the
+// landmarks.
 void EpubWriter::WriteNavigation(const std::string& title) {
   container_.StartEntry("OEBPS/nav.xhtml", false);
-  std::string& out = Out();
+  std::string& out = container_.Buffer();
   AppendDocumentHead(out, language_);
   out += "Contents";
   AppendHeadEnd(out);
@@ -650,17 +764,27 @@ void EpubWriter::WriteNavigation(const std::string& title) {
   out += "<li><a href=\"title.xhtml\">";
   out += title;
   out += "</a></li>\r\n";
+  int openPart = -1;
   for (const BookEntry& book : books_) {
-    out += "<li><a href=\"" + book.File + "\">" + book.Label + "</a>";
-    if (!book.Chapters.empty()) {
-      out += "\r\n<ol>\r\n";
-      for (const ChapterEntry& chapter : book.Chapters) {
-        out += "<li><a href=\"" + book.File + "#" + chapter.Id + "\">" + chapter.Label + "</a></li>\r\n";
+    const int part = PartOf(book.Number);
+    if (part != openPart) {
+      if (openPart >= 0) out += "</ol>\r\n</li>\r\n";
+      if (part >= 0) {
+        out += "<li><span>";
+        out += kPartNames[part];
+        out += "</span>\r\n<ol>\r\n";
       }
-      out += "</ol>\r\n";
+      openPart = part;
     }
-    out += "</li>\r\n";
+    out += "<li><a href=\"" + book.File + "\">" + book.Label + "</a></li>\r\n";
     container_.WriteIfFull();
+  }
+  if (openPart >= 0) out += "</ol>\r\n</li>\r\n";
+  out += "</ol>\r\n</nav>\r\n";
+  out += "<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\r\n<h2>Landmarks</h2>\r\n<ol>\r\n";
+  out += "<li><a epub:type=\"titlepage\" href=\"title.xhtml\">Title page</a></li>\r\n";
+  if (!books_.empty()) {
+    out += "<li><a epub:type=\"bodymatter\" href=\"" + books_.front().File + "\">Start of text</a></li>\r\n";
   }
   out += "</ol>\r\n</nav>\r\n</body>\r\n</html>\r\n";
   container_.EndEntry();
@@ -669,7 +793,7 @@ void EpubWriter::WriteNavigation(const std::string& title) {
 void EpubWriter::WritePackage(const ConversionState& state, const std::string& title) {
   const TReadMST& reader = state.Reader;
   container_.StartEntry("OEBPS/content.opf", false);
-  std::string& out = Out();
+  std::string& out = container_.Buffer();
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n";
   out += "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"edition-id\" xml:lang=\"";
   out += language_;
@@ -686,7 +810,9 @@ void EpubWriter::WritePackage(const ConversionState& state, const std::string& t
   element("publisher", reader.HeaderP);
   element("rights", reader.HeaderC);
   element("description", reader.HeaderT);
+  out += "<dc:date>" + EpubDate(reader.SourceDate) + "</dc:date>\r\n";
   out += "<meta property=\"dcterms:modified\">" + EpubModifiedDate(reader.SourceDate) + "</meta>\r\n";
+  out += kAccessibilityMetadata;
   out += "</metadata>\r\n<manifest>\r\n";
   out += "<item id=\"nav\" href=\"nav.xhtml\" media-type=\"application/xhtml+xml\" properties=\"nav\"/>\r\n";
   out += "<item id=\"style\" href=\"style.css\" media-type=\"text/css\"/>\r\n";

@@ -108,6 +108,16 @@ void ZipContainer::StartEntry(const std::string& name, bool stored) {
   dictionary_.clear();
 }
 
+void ZipContainer::Write(std::string_view text) {
+  while (!text.empty()) {
+    const std::size_t room = buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
+    const std::size_t take = std::min(room, text.size());
+    buffer_.append(text.data(), take);
+    text.remove_prefix(take);
+    WriteIfFull();
+  }
+}
+
 void ZipContainer::EndEntry() {
   if (stored_) {
     WriteBuffer();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <string>
+#include <string_view>
 
 #include "formats/DeflatePipeline.h"
 
@@ -35,6 +36,8 @@ class ZipContainer {
   void WriteIfFull() {
     if (buffer_.size() >= kBufferSize) WriteBuffer();
   }
+  // Appends a long text to the open entry, written in pieces of the buffer's size.
+  void Write(std::string_view text);
 
   void EndEntry();
 

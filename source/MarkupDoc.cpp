@@ -126,6 +126,7 @@ std::string MarkupReference() {
       "| a book mark that names no book | error | conversion |\n"
       "| a header tag after the header part | warning | |\n"
       "| tags of the text in the header part (they are dropped) | warning | |\n"
+      "| no `<HL>`: the e-book's language is unknown | warning | EPUB conversion |\n"
       "| text that looks like UTF-8 in a source without a byte-order mark | warning | conversion |\n"
       "| a character that code page 1252 lacks in a UTF-8 source | warning | conversion |\n"
       "| no `<H000>` | error | conversion |\n"
