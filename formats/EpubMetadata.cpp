@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "conversion/Paths.h"
+#include "base/Paths.h"
 #include "source/ReadMST.h"
 
 namespace mst {

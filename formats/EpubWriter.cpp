@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "formats/EpubMetadata.h"
 #include "formats/Formats.h"
 #include "formats/HtmlText.h"
-#include "formats/ZipContainer.h"
+#include "conversion/ZipContainer.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
 #include "source/TagText.h"

@@ -7,7 +7,7 @@
 #include <array>
 #include <cstring>
 
-#include "conversion/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace mst {
 namespace {

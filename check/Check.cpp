@@ -1,10 +1,10 @@
-#include "conversion/Check.h"
+#include "check/Check.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 #include "formats/EpubMetadata.h"
 #include "source/BookTables.h"
 

@@ -1,4 +1,4 @@
-#include "formats/DeflatePipeline.h"
+#include "conversion/DeflatePipeline.h"
 
 #include <zlib.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "formats/DeflatePipeline.h"
+#include "conversion/DeflatePipeline.h"
 
 namespace mst {
 

@@ -1,4 +1,4 @@
-#include "formats/ZipContainer.h"
+#include "conversion/ZipContainer.h"
 
 #include <sys/stat.h>
 #include <zip.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <memory>
 
-#include "conversion/Errors.h"
+#include "base/Errors.h"
 
 namespace mst {
 namespace {
