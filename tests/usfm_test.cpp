@@ -230,7 +230,7 @@ TEST(UsfmMapping, EveryTagHasAUsfmCell) {
   ASSERT_GE(column, 0);
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const char* cell = kTagTable[i].Formats[column];
-    EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Tag << " has no USFM cell";
+    EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Text << " has no USFM cell";
   }
 }
 
