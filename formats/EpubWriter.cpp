@@ -19,7 +19,7 @@
 #include "conversion/ZipContainer.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
-#include "source/TagText.h"
+#include "source/TagTable.h"
 
 namespace mst {
 namespace {
@@ -216,10 +216,11 @@ class EpubWriter : public FormatWriter {
   std::string& Out() { return body_; }
 
   void TextToken(ConversionState& state);
-  void SyncTag(ConversionState& state);
-  void BookTitleTag(ConversionState& state);
-  void FormatTag(ConversionState& state);
-  void FontTag(std::string_view tag);
+  void ChapterMark(ConversionState& state);
+  void VerseMark(ConversionState& state);
+  void OpenTitleBlock(ConversionState& state, BlockKind kind);
+  void ParagraphEnd();
+  void LineBreak();
 
   void WriteTitlePage(const ConversionState& state);
   void WriteNavigation(const std::string& title);
@@ -325,21 +326,93 @@ void EpubWriter::WriteTitlePage(const ConversionState& state) {
   container_.EndEntry();
 }
 
+// One case a tag; the text tokens and the end by their kind.
 void EpubWriter::HandleToken(ConversionState& state) {
   switch (state.TokenKind) {
     case tkWord:
     case tkSpace:
-    case tkPunct: TextToken(state); break;
-    case tkSyncTag: SyncTag(state); break;
-    case tkBookTitleTag: BookTitleTag(state); break;
-    case tkFormatTag: FormatTag(state); break;
-    case tkFontTag: FontTag(state.TokenText); break;
-    case tkJustifyTag:
-      if (IsTag(state.TokenText, "<JR>")) spans_ |= kRight;
-      else if (IsTag(state.TokenText, "<Jr>") || IsTag(state.TokenText, "<JL>")) spans_ &= ~kRight;
+    case tkPunct: TextToken(state); return;
+    case tkEof: CloseBook(); return;
+    default: break;
+  }
+  switch (state.TokenTag) {
+    case Tag::OldTestament:
+    case Tag::NewTestament:
+    case Tag::Apocrypha: ApplyPartMark(state); break;
+    case Tag::Helps:
+      state.Printing = true;
+      CloseBook();
+      documentWanted_ = true;
       break;
-    case tkEof: CloseBook(); break;
-    default: break;  // header and end tags
+    case Tag::BookMark:
+      CloseBook();
+      documentWanted_ = false;
+      poetry_ = false;
+      break;
+    case Tag::ChapterMark: ChapterMark(state); break;
+    case Tag::VerseMark: VerseMark(state); break;
+    case Tag::TitleClose:
+      CloseBook();
+      documentWanted_ = state.Printing;
+      break;
+    case Tag::PsalmBookTitleOpen: OpenTitleBlock(state, BlockKind::BookTitle); break;
+    case Tag::PsalmTitleOpen: OpenTitleBlock(state, BlockKind::PsalmTitle); break;
+    case Tag::PsalmBookTitleClose:
+    case Tag::PsalmTitleClose:
+      if (titleBlock_ == BlockKind::None) break;
+      CloseBlock();
+      titleBlock_ = BlockKind::None;
+      break;
+    case Tag::SpeakerOpen: spans_ |= kSpeaker; break;
+    case Tag::SpeakerClose: spans_ &= ~kSpeaker; break;
+    case Tag::LeftOutOpen: leftOut_ = true; break;
+    case Tag::LeftOutClose: leftOut_ = false; break;
+    case Tag::ParagraphEnd: ParagraphEnd(); break;
+    case Tag::LineBreak: LineBreak(); break;
+    case Tag::PoetryOpen:
+      if (poetry_) break;
+      CloseBlock();
+      poetry_ = true;
+      indentNextLine_ = false;
+      break;
+    case Tag::PoetryClose:
+      if (!poetry_) break;
+      CloseBlock();
+      poetry_ = false;
+      break;
+    case Tag::NoteOpen:
+      if (!inNote_) StartNote(state);
+      break;
+    case Tag::NoteClose:
+      if (inNote_) EndNote();
+      break;
+    case Tag::LeftOutNoteOpen: droppedNote_ = true; break;
+    case Tag::LeftOutNoteClose: droppedNote_ = false; break;
+    case Tag::ItalicsOpen: spans_ |= kItalic; break;
+    case Tag::ItalicsClose: spans_ &= ~kItalic; break;
+    case Tag::BoldOpen: spans_ |= kBold; break;
+    case Tag::BoldClose: spans_ &= ~kBold; break;
+    case Tag::RedOpen: spans_ |= kRed; break;
+    case Tag::RedClose: spans_ &= ~kRed; break;
+    case Tag::UnderlineOpen: spans_ |= kUnderline; break;
+    case Tag::UnderlineClose: spans_ &= ~kUnderline; break;
+    case Tag::RightJustifyOpen: spans_ |= kRight; break;
+    case Tag::RightJustifyClose:
+    case Tag::LeftJustify: spans_ &= ~kRight; break;
+    // Nothing of its own: the header fields are read from the reader; the
+    // reader holds the book's title and short title, whose words are dropped
+    // here; a note's passage is not marked.
+    case Tag::Header1: case Tag::Header2: case Tag::Header3: case Tag::Header4: case Tag::HeaderA:
+    case Tag::HeaderC: case Tag::HeaderE: case Tag::HeaderL: case Tag::HeaderO: case Tag::HeaderP:
+    case Tag::HeaderR: case Tag::HeaderS: case Tag::HeaderT: case Tag::HeaderU: case Tag::HeaderV:
+    case Tag::HeaderW: case Tag::HeaderY: case Tag::HeaderEnd:
+    case Tag::TitleOpen:
+    case Tag::ShortTitleOpen:
+    case Tag::ShortTitleClose:
+    case Tag::NotePassage:
+    case Tag::TextEnd:
+    case Tag::Unknown:
+    case Tag::None: break;
   }
 }
 
@@ -373,139 +446,71 @@ void EpubWriter::TextToken(ConversionState& state) {
   }
 }
 
-void EpubWriter::SyncTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (tag.size() < 4) return;
+// The notes of a chapter follow it, and the next chapter's marks start again
+// at "a". A chapter that begins inside a paragraph after notes begins a
+// paragraph of its own, as the notes stand between.
+void EpubWriter::ChapterMark(ConversionState& state) {
+  if (!state.Printing || !EnsureDocument(state)) return;
   const TReadMST& reader = state.Reader;
-  switch (tag[2]) {
-    case 'B':
-      CloseBook();
-      documentWanted_ = false;
-      poetry_ = false;
-      break;
-    case 'C':
-      if (!state.Printing || !EnsureDocument(state)) break;
-      // The notes of a chapter follow it, and the next chapter's marks start
-      // again at "a". A chapter that begins inside a paragraph after notes
-      // begins a paragraph of its own, as the notes stand between.
-      if (reader.BookNumber == kPsalms) {
-        CloseBlock();
-        FlushNotes();
-        WriteChapterNumber(reader);
-      } else {
-        if (!notes_.empty()) {
-          CloseBlock();
-          FlushNotes();
-        }
-        chapterPending_ = true;
-      }
-      chapterNotes_ = 0;
-      break;
-    case 'V': {
-      if (!state.Printing || !EnsureBlock(state)) break;
-      std::string& out = Out();
-      textSpans_.CloseAll(out);
-      out += "<sup class=\"v\" id=\"";
-      AppendMarkId(out, 'v', reader.ChapterStr, &reader.VerseStr);
-      out += "\">";
-      AppendXmlText(out, reader.VerseStr);
-      // A no-break space: the number and the verse's first word stay apart in
-      // the text that a reader, a search or a screen reader takes, and on one line.
-      out += "\xC2\xA0</sup>";
-      afterVerse_ = true;
-      break;
+  if (reader.BookNumber == kPsalms) {
+    CloseBlock();
+    FlushNotes();
+    WriteChapterNumber(reader);
+  } else {
+    if (!notes_.empty()) {
+      CloseBlock();
+      FlushNotes();
     }
-    default: break;
+    chapterPending_ = true;
   }
+  chapterNotes_ = 0;
 }
 
-void EpubWriter::BookTitleTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (ApplyPartMark(state)) return;
-  if (IsTag(tag, "<Tt>")) {
-    CloseBook();
-    documentWanted_ = state.Printing;
-  } else if (IsTag(tag, "<BI>")) {
-    state.Printing = true;
-    CloseBook();
-    documentWanted_ = true;
-  } else if (IsTag(tag, "<TS>")) {
-    spans_ |= kSpeaker;
-  } else if (IsTag(tag, "<Ts>")) {
-    spans_ &= ~kSpeaker;
-  } else if (IsTag(tag, "<TC>")) {
-    leftOut_ = true;
-  } else if (IsTag(tag, "<Tc>")) {
-    leftOut_ = false;
-  } else if (IsTag(tag, "<TH>") || IsTag(tag, "<TB>")) {
-    if (!state.Printing || !EnsureDocument(state)) return;
-    CloseBlock();
-    titleBlock_ = tag[2] == 'H' ? BlockKind::PsalmTitle : BlockKind::BookTitle;
-  } else if (IsTag(tag, "<Th>") || IsTag(tag, "<Tb>")) {
-    if (titleBlock_ == BlockKind::None) return;
-    CloseBlock();
-    titleBlock_ = BlockKind::None;
-  }
+void EpubWriter::VerseMark(ConversionState& state) {
+  if (!state.Printing || !EnsureBlock(state)) return;
+  const TReadMST& reader = state.Reader;
+  std::string& out = Out();
+  textSpans_.CloseAll(out);
+  out += "<sup class=\"v\" id=\"";
+  AppendMarkId(out, 'v', reader.ChapterStr, &reader.VerseStr);
+  out += "\">";
+  AppendXmlText(out, reader.VerseStr);
+  // A no-break space: the number and the verse's first word stay apart in the
+  // text that a reader, a search or a screen reader takes, and on one line.
+  out += "\xC2\xA0</sup>";
+  afterVerse_ = true;
 }
 
-void EpubWriter::FormatTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (IsTag(tag, "<CM>")) {
-    if (inNote_) {
-      if (!noteWritten_) return;
-      noteSpans_.CloseAll(note_);
-      note_ += "</p><p>";
-    } else {
-      CloseBlock();
-      indentNextLine_ = false;
-    }
-  } else if (IsTag(tag, "<CL>")) {
-    if (inNote_) {
-      if (!noteWritten_) return;
-      noteSpans_.CloseAll(note_);
-      note_ += "<br/>";
-    } else if (poetry_ && titleBlock_ == BlockKind::None) {
-      CloseBlock();
-      indentNextLine_ = true;
-    } else if (block_ != BlockKind::None) {
-      textSpans_.CloseAll(Out());
-      Out() += "<br/>";
-    }
-  } else if (IsTag(tag, "<PP>")) {
-    if (poetry_) return;
+// "<TH>" and "<TB>": a title of its own between the paragraphs.
+void EpubWriter::OpenTitleBlock(ConversionState& state, BlockKind kind) {
+  if (!state.Printing || !EnsureDocument(state)) return;
+  CloseBlock();
+  titleBlock_ = kind;
+}
+
+void EpubWriter::ParagraphEnd() {
+  if (inNote_) {
+    if (!noteWritten_) return;
+    noteSpans_.CloseAll(note_);
+    note_ += "</p><p>";
+  } else {
     CloseBlock();
-    poetry_ = true;
     indentNextLine_ = false;
-  } else if (IsTag(tag, "<Pp>")) {
-    if (!poetry_) return;
-    CloseBlock();
-    poetry_ = false;
-  } else if (IsTag(tag, "<RF>")) {
-    if (!inNote_) StartNote(state);
-  } else if (IsTag(tag, "<Rf>")) {
-    if (inNote_) EndNote();
-  } else if (IsTag(tag, "<RN>")) {
-    droppedNote_ = true;
-  } else if (IsTag(tag, "<Rn>")) {
-    droppedNote_ = false;
   }
 }
 
-void EpubWriter::FontTag(std::string_view tag) {
-  if (tag.size() != 4) return;
-  unsigned bit = 0;
-  switch (tag[2]) {
-    case 'I': case 'i': bit = kItalic; break;
-    case 'B': case 'b': bit = kBold; break;
-    case 'R': case 'r': bit = kRed; break;
-    case 'U': case 'u': bit = kUnderline; break;
-    default: return;
+void EpubWriter::LineBreak() {
+  if (inNote_) {
+    if (!noteWritten_) return;
+    noteSpans_.CloseAll(note_);
+    note_ += "<br/>";
+  } else if (poetry_ && titleBlock_ == BlockKind::None) {
+    CloseBlock();
+    indentNextLine_ = true;
+  } else if (block_ != BlockKind::None) {
+    textSpans_.CloseAll(Out());
+    Out() += "<br/>";
   }
-  if (tag[0] != '<' || tag[1] != 'F' || tag[3] != '>') return;
-  if (tag[2] >= 'A' && tag[2] <= 'Z')
-    spans_ |= bit;
-  else
-    spans_ &= ~bit;
 }
 
 // The note's mark goes into the text; the note joins the list after the chapter.
