@@ -1,10 +1,9 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
 #include "formats/RtfPrologue.h"
@@ -53,19 +52,22 @@ const char* PunctuationWord(std::string_view text) {
   }
 }
 
-// The groups that markup opens inside a book's document, kept on a stack so
-// that every "}" the writer puts closes a group it opened, and none closes the
-// document's root group.
-enum class RtfGroup : std::uint8_t { Italic, Bold, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
+// The groups that markup opens inside a book's document, kept on a span stack
+// so that every "}" the writer puts closes a group it opened, and none closes
+// the document's root group.
+enum class RtfGroup : SpanKind { Italic, Bold, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
 
-class RtfWriter : public FormatWriter {
+constexpr SpanKind Kind(RtfGroup group) { return static_cast<SpanKind>(group); }
+
+class RtfWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to RTF"; }
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    state_ = &state;
     rtfOpen_ = false;
-    open_.clear();
+    spans_.Clear();
     state.NotesText.clear();
     outColumn_ = 0;
   }
@@ -106,14 +108,27 @@ class RtfWriter : public FormatWriter {
     EndLine(state);
   }
 
-  bool IsOpen(RtfGroup kind) const { return std::find(open_.begin(), open_.end(), kind) != open_.end(); }
+  bool IsOpen(RtfGroup group) const { return spans_.IsOpen(Kind(group)); }
+  void Open(RtfGroup group) { spans_.Open(*this, Kind(group)); }
+  // Closes the latest group of a kind (the groups opened after it are closed
+  // first and opened again after it); nothing is written when none is open.
+  void Close(RtfGroup group) { spans_.Close(*this, Kind(group)); }
 
-  // Opens a group and records it.
-  void Open(ConversionState& state, RtfGroup kind) {
-    switch (kind) {
+  // What a group writes when it opens.
+  void OpenSpan(SpanKind kind, std::size_t, bool again) override {
+    ConversionState& state = *state_;
+    switch (static_cast<RtfGroup>(kind)) {
       case RtfGroup::Italic: Put(state, "{\\i "); break;
       case RtfGroup::Bold: Put(state, "{\\b "); break;
-      case RtfGroup::Red: Put(state, "{\\cf6 "); break;
+      case RtfGroup::Red:
+        // At the end of a long line the blank becomes a line end; red letters
+        // opened again after a verse number or a closed group keep the blank.
+        if (!again && outColumn_ >= kLongLine) {
+          PutLine(state, "{\\cf6");
+        } else {
+          Put(state, "{\\cf6 ");
+        }
+        break;
       case RtfGroup::Underline: Put(state, "{\\ul "); break;
       case RtfGroup::Note: {
         const TReadMST& reader = state.Reader;
@@ -129,16 +144,14 @@ class RtfWriter : public FormatWriter {
       case RtfGroup::Speaker: PutLine(state, "{\\i "); break;
       case RtfGroup::RightJustify: PutLine(state, "{\\qr "); break;
     }
-    open_.push_back(kind);
   }
 
-  // Closes the group on top. A psalm title or psalm book title ends its own
-  // paragraph, and the text after it starts the paragraph that a paragraph
-  // mark starts for the current kind of text.
-  void CloseTop(ConversionState& state) {
-    const RtfGroup kind = open_.back();
-    open_.pop_back();
-    switch (kind) {
+  // What a group writes when it closes. A psalm title or psalm book title ends
+  // its own paragraph, and the text after it starts the paragraph that a
+  // paragraph mark starts for the current kind of text.
+  void CloseSpan(SpanKind kind, std::size_t) override {
+    ConversionState& state = *state_;
+    switch (static_cast<RtfGroup>(kind)) {
       case RtfGroup::Note: PutLine(state, "}}}"); break;
       case RtfGroup::PsalmBookTitle:
       case RtfGroup::PsalmTitle:
@@ -148,51 +161,27 @@ class RtfWriter : public FormatWriter {
         break;
       case RtfGroup::Speaker:
       case RtfGroup::RightJustify: PutLine(state, "}"); break;
-      default: Put(state, "}"); break;
+      case RtfGroup::Italic:
+      case RtfGroup::Bold:
+      case RtfGroup::Red:
+      case RtfGroup::Underline: Put(state, "}"); break;
     }
   }
 
-  // Closes the latest group of a kind: the groups opened after it are closed
-  // first and opened again after it. Nothing is written when none is open.
-  bool Close(ConversionState& state, RtfGroup kind) {
-    const auto found = std::find(open_.rbegin(), open_.rend(), kind);
-    if (found == open_.rend()) return false;
-    CloseDownTo(state, static_cast<std::size_t>(found - open_.rbegin()), false);
-    ReopenAll(state);
-    return true;
-  }
-  // Closes the groups above the one `above` places below the top, and that one,
-  // remembering for ReopenAll the groups above it (and it too, if asked).
-  void CloseDownTo(ConversionState& state, std::size_t above, bool reopenIt) {
-    reopen_.assign(open_.end() - static_cast<std::ptrdiff_t>(above + (reopenIt ? 1 : 0)), open_.end());
-    for (std::size_t i = 0; i <= above; ++i) CloseTop(state);
-  }
-  void ReopenAll(ConversionState& state) {
-    for (RtfGroup again : reopen_) Open(state, again);
-  }
-
-  // Red letters are closed around verse numbers and paragraph marks. Returns
-  // how many groups lie above the red group when red letters are in effect at
-  // the top: not inside a note or a psalm title, whose "\plain" resets the
-  // colour.
-  bool RedInEffect(std::size_t& above) const {
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      const RtfGroup kind = open_[i];
-      if (kind == RtfGroup::Red) {
-        above = open_.size() - 1 - i;
+  // Red letters are closed around verse numbers and paragraph marks, with the
+  // groups opened inside them, when they are in effect at the top: not inside
+  // a note or a psalm title, whose "\plain" resets the colour. Returns
+  // whether they are to be opened again (Reopen) after the piece.
+  bool SuspendRed() {
+    for (std::size_t i = spans_.Depth(); i-- > 0;) {
+      const RtfGroup group = static_cast<RtfGroup>(spans_.At(i));
+      if (group == RtfGroup::Red) {
+        spans_.CloseFrom(*this, i);
         return true;
       }
-      if (kind == RtfGroup::Note || kind == RtfGroup::PsalmBookTitle || kind == RtfGroup::PsalmTitle) return false;
+      if (group == RtfGroup::Note || group == RtfGroup::PsalmBookTitle || group == RtfGroup::PsalmTitle) return false;
     }
     return false;
-  }
-  // Closes red letters (and what lies above them) before a piece; returns
-  // whether they are to be opened again after it.
-  bool SuspendRed(ConversionState& state) {
-    std::size_t above = 0;
-    if (!RedInEffect(above)) return false;
-    CloseDownTo(state, above, true);
-    return true;
   }
 
   void TextToken(ConversionState& state) {
@@ -225,7 +214,7 @@ class RtfWriter : public FormatWriter {
     switch (tag[2]) {
       case 'V': {
         // The red group is closed around the verse number, so the number is black.
-        const bool red = SuspendRed(state);
+        const bool red = SuspendRed();
         if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
           PutLine(state, "{\\super");
           PutEscaped(state, reader.VerseStr);
@@ -237,7 +226,7 @@ class RtfWriter : public FormatWriter {
           EndLine(state);
           Put(state, kAfterDropCapital);
         }
-        if (red) ReopenAll(state);
+        if (red) spans_.Reopen(*this);
         break;
       }
       case 'C':
@@ -270,17 +259,17 @@ class RtfWriter : public FormatWriter {
       state.Printing = true;
       StartRtfBook(state);
     } else if (tag == "<TB>") {
-      Open(state, RtfGroup::PsalmBookTitle);
+      Open(RtfGroup::PsalmBookTitle);
     } else if (tag == "<TH>") {
-      Open(state, RtfGroup::PsalmTitle);
+      Open(RtfGroup::PsalmTitle);
     } else if (tag == "<TS>") {
-      Open(state, RtfGroup::Speaker);
+      Open(RtfGroup::Speaker);
     } else if (tag == "<Tb>") {
-      Close(state, RtfGroup::PsalmBookTitle);
+      Close(RtfGroup::PsalmBookTitle);
     } else if (tag == "<Th>") {
-      Close(state, RtfGroup::PsalmTitle);
+      Close(RtfGroup::PsalmTitle);
     } else if (tag == "<Ts>") {
-      Close(state, RtfGroup::Speaker);
+      Close(RtfGroup::Speaker);
     } else if (tag == "<TC>") {
       state.Skipping = true;
     } else if (tag == "<Tc>") {
@@ -291,9 +280,9 @@ class RtfWriter : public FormatWriter {
   void JustifyTag(ConversionState& state) {
     const std::string_view tag = state.TokenText;
     if (tag == "<JR>") {
-      if (!IsOpen(RtfGroup::RightJustify)) Open(state, RtfGroup::RightJustify);
+      if (!IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
     } else if (tag == "<Jr>" || tag == "<JL>") {
-      Close(state, RtfGroup::RightJustify);
+      Close(RtfGroup::RightJustify);
     }
   }
 
@@ -301,21 +290,21 @@ class RtfWriter : public FormatWriter {
     const std::string_view tag = state.TokenText;
     if (tag == "<CM>" || tag == "<CL>") {
       if (!rtfOpen_) return;
-      const bool red = SuspendRed(state);
+      const bool red = SuspendRed();
       if (tag == "<CM>") {
         PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
       } else {
         PutLine(state, state.Prose ? "\\line" : kPoetryLine);
       }
-      if (red) ReopenAll(state);
+      if (red) spans_.Reopen(*this);
     } else if (tag == "<PP>") {
       state.Prose = false;
     } else if (tag == "<Pp>") {
       state.Prose = true;
     } else if (tag == "<RF>") {
-      if (rtfOpen_) Open(state, RtfGroup::Note);
+      if (rtfOpen_) Open(RtfGroup::Note);
     } else if (tag == "<Rf>") {
-      if (rtfOpen_) Close(state, RtfGroup::Note);
+      if (rtfOpen_) Close(RtfGroup::Note);
     } else if (tag == "<RN>") {
       state.Skipping = true;
     } else if (tag == "<Rn>") {
@@ -327,29 +316,21 @@ class RtfWriter : public FormatWriter {
     if (!rtfOpen_ || !state.Printing) return;
     const std::string_view tag = state.TokenText;
     if (tag == "<FI>") {
-      Open(state, RtfGroup::Italic);
+      Open(RtfGroup::Italic);
     } else if (tag == "<Fi>") {
-      Close(state, RtfGroup::Italic);
+      Close(RtfGroup::Italic);
     } else if (tag == "<FB>") {
-      Open(state, RtfGroup::Bold);
+      Open(RtfGroup::Bold);
     } else if (tag == "<Fb>") {
-      Close(state, RtfGroup::Bold);
+      Close(RtfGroup::Bold);
     } else if (tag == "<FR>") {
-      // Opened once; at the end of a long line the blank becomes a line end.
-      if (!IsOpen(RtfGroup::Red)) {
-        if (outColumn_ >= kLongLine) {
-          PutLine(state, "{\\cf6");
-          open_.push_back(RtfGroup::Red);
-        } else {
-          Open(state, RtfGroup::Red);
-        }
-      }
+      if (!IsOpen(RtfGroup::Red)) Open(RtfGroup::Red);
     } else if (tag == "<Fr>") {
-      Close(state, RtfGroup::Red);
+      Close(RtfGroup::Red);
     } else if (tag == "<FU>") {
-      if (!IsOpen(RtfGroup::Underline)) Open(state, RtfGroup::Underline);
+      if (!IsOpen(RtfGroup::Underline)) Open(RtfGroup::Underline);
     } else if (tag == "<Fu>") {
-      Close(state, RtfGroup::Underline);
+      Close(RtfGroup::Underline);
     }
   }
 
@@ -364,7 +345,7 @@ class RtfWriter : public FormatWriter {
     state.OutFile.Create(state.OutFileName);
     prologue_.Write(state.OutFile, state.Reader.Title, state.Reader.Header1);
     outColumn_ = 0;
-    open_.clear();  // a book begins with nothing open
+    spans_.Clear();  // a book begins with nothing open
     rtfOpen_ = true;
   }
 
@@ -373,18 +354,18 @@ class RtfWriter : public FormatWriter {
   // and the file: the document is one well-formed group.
   void FinishRtfBook(ConversionState& state) {
     if (!rtfOpen_) return;
-    while (!open_.empty()) CloseTop(state);
+    spans_.CloseAll(*this);
     state.OutFile.WriteLine("\\par }");
     state.OutFile.Close();
     rtfOpen_ = false;
     outColumn_ = 0;
   }
 
-  bool rtfOpen_ = false;          // a book's file is open
-  int outColumn_ = 0;             // bytes written on the file's current line
-  std::vector<RtfGroup> open_;    // groups opened by markup, innermost last
-  std::vector<RtfGroup> reopen_;  // scratch: groups closed to close one below them
-  RtfPrologue prologue_;          // the tables before each book's heading, made once
+  ConversionState* state_ = nullptr;  // the conversion, from Start on
+  bool rtfOpen_ = false;              // a book's file is open
+  int outColumn_ = 0;                 // bytes written on the file's current line
+  SpanStack spans_;                   // groups opened by markup, innermost last
+  RtfPrologue prologue_;              // the tables before each book's heading, made once
 };
 
 }  // namespace

@@ -2,13 +2,10 @@
 // source date. The macros themselves come from the typesetting project.
 #include "formats/Tex.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include "base/DateText.h"
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
@@ -90,16 +87,19 @@ const char* const kTexPrologue[] = {
 bool IsOneChapterBook(BookNumberT book) { return book == 31 || book == 87 || book == 88 || book == 89; }
 
 // What a book file has begun and not yet ended: fonts, notes, titles and right
-// justification. The writer keeps them on a stack so that every end it writes
-// ends something it began, in the order TeX needs.
-enum class TexGroup : std::uint8_t { Italic, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
+// justification. The writer keeps them on a span stack so that every end it
+// writes ends something it began, in the order TeX needs.
+enum class TexGroup : SpanKind { Italic, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
 
-class TexWriter : public FormatWriter {
+constexpr SpanKind Kind(TexGroup group) { return static_cast<SpanKind>(group); }
+
+class TexWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to TeX"; }
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    state_ = &state;
     const std::string folder = DestFolder(state.Self.DestName());
     auxFile_.RefuseToReplace(state.Reader.SourceFile.Identity());
     auxFile_.Create(folder + "version.tex");
@@ -117,7 +117,7 @@ class TexWriter : public FormatWriter {
     texOpen_ = false;
     keepWithNext_ = false;
     oneChapterBook_ = false;
-    open_.clear();
+    spans_.Clear();
     outColumn_ = 0;
   }
 
@@ -181,11 +181,17 @@ class TexWriter : public FormatWriter {
     EndLine(state);
   }
 
-  bool IsOpen(TexGroup kind) const { return std::find(open_.begin(), open_.end(), kind) != open_.end(); }
+  bool IsOpen(TexGroup group) const { return spans_.IsOpen(Kind(group)); }
+  void Open(TexGroup group) { spans_.Open(*this, Kind(group)); }
+  // Ends the latest group of a kind (the groups begun after it are ended
+  // first and begun again after it); false, with nothing written, when none
+  // is open.
+  bool Close(TexGroup group) { return spans_.Close(*this, Kind(group)); }
 
-  // Writes the beginning of a group and records it.
-  void Open(ConversionState& state, TexGroup kind) {
-    switch (kind) {
+  // Writes the beginning of a group.
+  void OpenSpan(SpanKind kind, std::size_t, bool) override {
+    ConversionState& state = *state_;
+    switch (static_cast<TexGroup>(kind)) {
       case TexGroup::Italic: Put(state, "\\it{}"); break;
       case TexGroup::Red: Put(state, "\\JFont{}"); break;
       case TexGroup::Underline: Put(state, "\\ULB{}"); break;
@@ -208,15 +214,13 @@ class TexWriter : public FormatWriter {
       case TexGroup::Speaker: Put(state, "\\Speaker{"); break;
       case TexGroup::RightJustify: PutLine(state, "\\QR{}"); break;
     }
-    open_.push_back(kind);
   }
 
-  // Ends the group on top. A font's end sets again the fonts still begun:
+  // Writes the end of a group. A font's end sets again the fonts still begun:
   // red letters (else the normal font), underline, italics.
-  void CloseTop(ConversionState& state) {
-    const TexGroup kind = open_.back();
-    open_.pop_back();
-    switch (kind) {
+  void CloseSpan(SpanKind kind, std::size_t) override {
+    ConversionState& state = *state_;
+    switch (static_cast<TexGroup>(kind)) {
       case TexGroup::Italic:
         Put(state, IsOpen(TexGroup::Red) ? "\\/\\JFont{}" : "\\/\\BFont{}");
         if (IsOpen(TexGroup::Underline)) Put(state, "\\ULB{}");
@@ -237,18 +241,6 @@ class TexWriter : public FormatWriter {
       case TexGroup::Speaker: PutLine(state, "}"); break;
       case TexGroup::RightJustify: PutLine(state, "\\QL{}"); break;
     }
-  }
-
-  // Ends the latest group of a kind: the groups begun after it are ended
-  // first and begun again after it. Nothing is written when none is open.
-  bool Close(ConversionState& state, TexGroup kind) {
-    const auto found = std::find(open_.rbegin(), open_.rend(), kind);
-    if (found == open_.rend()) return false;
-    const std::size_t above = static_cast<std::size_t>(found - open_.rbegin());
-    reopen_.assign(open_.end() - static_cast<std::ptrdiff_t>(above), open_.end());
-    for (std::size_t i = 0; i <= above; ++i) CloseTop(state);
-    for (TexGroup again : reopen_) Open(state, again);
-    return true;
   }
 
   void SyncMark(ConversionState& state) {
@@ -306,22 +298,22 @@ class TexWriter : public FormatWriter {
       state.Printing = true;
       StartTexBook(state);
     } else if (tag == "<TB>") {
-      Open(state, TexGroup::PsalmBookTitle);
+      Open(TexGroup::PsalmBookTitle);
       EndPiece(state);
       keepWithNext_ = true;
     } else if (tag == "<TH>") {
-      Open(state, TexGroup::PsalmTitle);
+      Open(TexGroup::PsalmTitle);
       EndPiece(state);
     } else if (tag == "<TS>") {
-      Open(state, TexGroup::Speaker);
+      Open(TexGroup::Speaker);
       EndPiece(state);
       keepWithNext_ = true;
     } else if (tag == "<Tb>") {
-      Close(state, TexGroup::PsalmBookTitle);
+      Close(TexGroup::PsalmBookTitle);
     } else if (tag == "<Th>") {
-      Close(state, TexGroup::PsalmTitle);
+      Close(TexGroup::PsalmTitle);
     } else if (tag == "<Ts>") {
-      Close(state, TexGroup::Speaker);
+      Close(TexGroup::Speaker);
     } else if (tag == "<TC>") {
       state.Skipping = true;
     } else if (tag == "<Tc>") {
@@ -348,11 +340,11 @@ class TexWriter : public FormatWriter {
       Put(state, "\\FTST{}");
       EndPiece(state);
     } else if (tag == "<RF>") {
-      if (texOpen_) Open(state, TexGroup::Note);
+      if (texOpen_) Open(TexGroup::Note);
       outColumn_ = 0;
       keepWithNext_ = true;
     } else if (tag == "<Rf>") {
-      if (texOpen_ && Close(state, TexGroup::Note)) EndPiece(state);
+      if (texOpen_ && Close(TexGroup::Note)) EndPiece(state);
     } else if (tag == "<RN>") {
       state.Skipping = true;
     } else if (tag == "<Rn>") {
@@ -381,8 +373,8 @@ class TexWriter : public FormatWriter {
     }
     if (opening) {
       if (IsOpen(kind)) return;
-      Open(state, kind);
-    } else if (!Close(state, kind)) {
+      Open(kind);
+    } else if (!Close(kind)) {
       return;
     }
     EndPiece(state);
@@ -391,9 +383,9 @@ class TexWriter : public FormatWriter {
   void JustifyTag(ConversionState& state) {
     const std::string_view tag = state.TokenText;
     if (tag == "<JR>" && !IsOpen(TexGroup::RightJustify)) {
-      Open(state, TexGroup::RightJustify);
+      Open(TexGroup::RightJustify);
     } else if (tag == "<JL>" || tag == "<Jr>") {
-      Close(state, TexGroup::RightJustify);
+      Close(TexGroup::RightJustify);
     }
   }
 
@@ -411,7 +403,7 @@ class TexWriter : public FormatWriter {
     state.OutFile.WriteLine("}\\BFont");
     outColumn_ = 0;
     texOpen_ = true;
-    open_.clear();  // a book begins with nothing open
+    spans_.Clear();  // a book begins with nothing open
     state.InNote = false;
     state.NoteNumber = 1;
   }
@@ -420,7 +412,7 @@ class TexWriter : public FormatWriter {
   // closes it.
   void CloseTexFile(ConversionState& state) {
     if (!texOpen_) return;
-    while (!open_.empty()) CloseTop(state);
+    spans_.CloseAll(*this);
     state.OutFile.Write("\r\n");
     texOpen_ = false;
     state.OutFile.Close();
@@ -428,12 +420,12 @@ class TexWriter : public FormatWriter {
 
   std::string escaped_;  // reused buffer for escaped punctuation and marks
 
+  ConversionState* state_ = nullptr;  // the conversion, from Start on
   bool texOpen_ = false;         // a book's file is open
   int outColumn_ = 0;            // bytes written on the file's current line
   bool keepWithNext_ = false;    // the next paragraph may not start a page
   bool oneChapterBook_ = false;  // the book's verses carry no chapter number
-  std::vector<TexGroup> open_;   // what the book file has begun, innermost last
-  std::vector<TexGroup> reopen_;  // scratch: groups ended to end one below them
+  SpanStack spans_;              // what the book file has begun, innermost last
   TextFile auxFile_;             // version.tex, edition.tex
 };
 

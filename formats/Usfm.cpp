@@ -8,13 +8,13 @@
 // after it; inside another one, and in notes, they take "+". Paragraph and
 // verse markers wait for the text that follows them, so that several breaks in
 // a row make one paragraph and a title after a verse mark stands before it.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/Cp1252.h"
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
 #include "source/BookTables.h"
@@ -26,42 +26,49 @@ namespace {
 
 constexpr BookNumberT kPsalms = 19;
 
-// Character styles of the source, one bit each.
-enum Style : std::uint8_t { kRed = 1, kItalic = 2, kBold = 4, kUnderline = 8 };
-constexpr int kStyleCount = 4;
+// Character styles of the source; a set of them has bit SpanBit(style) each.
+// Markers that are missing open in this order.
+enum Style : SpanKind { kRed, kItalic, kBold, kUnderline };
 
-const char* StyleMarker(std::uint8_t style) {
-  switch (style) {
+const char* StyleMarker(SpanKind style) {
+  switch (static_cast<Style>(style)) {
     case kRed: return "wj";
     case kItalic: return "add";
     case kBold: return "bd";
-    default: return "em";  // underline: USFM has none
+    case kUnderline: break;
   }
+  return "em";  // underline: USFM has none
 }
 
-// The character markers open in one piece of output (the text, a title line or
-// a note), in the order they were opened.
-struct StyleStack {
-  std::uint8_t Open[kStyleCount] = {};
-  int Count = 0;
-  std::uint8_t Bits = 0;  // the styles of Open
-  void Push(std::uint8_t style) {
-    Open[Count++] = style;
-    Bits |= style;
-  }
-  std::uint8_t Pop() {
-    const std::uint8_t style = Open[--Count];
-    Bits &= static_cast<std::uint8_t>(~style);
-    return style;
-  }
-};
-
-// Where the text goes: the verse text, a title line, or a note.
-struct Piece {
+// Where the text goes: the verse text, a title line, or a note; with the
+// character markers open in it, in the order they were opened.
+struct Piece : SpanMarkup {
   std::string* Line = nullptr;
-  StyleStack Styles;
+  SpanStack Styles;
   bool Nested = false;      // a note: every marker takes "+"
   bool PendingBlank = false;
+
+  void Reset(std::string* line, bool nested) {
+    Line = line;
+    Styles.Clear();
+    Nested = nested;
+    PendingBlank = false;
+  }
+  // Inside another marker, and in a note, a marker takes "+".
+  void OpenSpan(SpanKind style, std::size_t below, bool) override {
+    std::string& line = *Line;
+    line += '\\';
+    if (Nested || below > 0) line += '+';
+    line += StyleMarker(style);
+    line += ' ';
+  }
+  void CloseSpan(SpanKind style, std::size_t below) override {
+    std::string& line = *Line;
+    line += '\\';
+    if (Nested || below > 0) line += '+';
+    line += StyleMarker(style);
+    line += '*';
+  }
 };
 
 enum class Break { None, Paragraph, Line };
@@ -151,7 +158,7 @@ class UsfmWriter : public FormatWriter {
   Piece& Current() { return inNote_ ? note_ : (inTitle_ ? title_ : text_); }
   // The styles the current piece should have open: the text follows the
   // source's styles, a title or a note only those opened inside it.
-  std::uint8_t Wanted() const { return inNote_ ? noteStyles_ : (inTitle_ ? titleStyles_ : styles_); }
+  SpanSet Wanted() const { return inNote_ ? noteStyles_ : (inTitle_ ? titleStyles_ : styles_); }
 
   // Before text of the verse text: a waiting verse or paragraph marker.
   void BeginText(ConversionState& state);
@@ -161,12 +168,11 @@ class UsfmWriter : public FormatWriter {
   // Brings the open markers of the current piece in line with Wanted(); with
   // opening false only closes the ones no longer wanted.
   void SyncStyles(bool opening);
-  void CloseStyles(Piece& piece);
-  void OpenStyle(Piece& piece, std::uint8_t style);
+  void CloseStyles(Piece& piece) { piece.Styles.CloseAll(piece); }
   // Writes the verse text's line (closing its markers) and empties it.
   void EndTextLine();
   void WriteHeldTitles();
-  void SetStyle(std::uint8_t style, bool on);
+  void SetStyle(Style style, bool on);
 
   ConversionState* state_ = nullptr;  // the conversion, from Start on
   bool open_ = false;  // a book file is open on OutFile
@@ -181,9 +187,9 @@ class UsfmWriter : public FormatWriter {
   std::string chapterNumber_;  // as written in "\c", for "\fr"
   std::string verseNumber_;    // as written in "\v", for "\fr"; empty before the first verse
 
-  std::uint8_t styles_ = 0;  // styles of the source that are on
-  std::uint8_t titleStyles_ = 0;
-  std::uint8_t noteStyles_ = 0;
+  SpanSet styles_ = 0;  // styles of the source that are on
+  SpanSet titleStyles_ = 0;
+  SpanSet noteStyles_ = 0;
 
   std::string line_;       // the verse text's line being built
   std::string titleLine_;  // a title line being built
@@ -326,8 +332,8 @@ void UsfmWriter::FontTag(ConversionState& state) {
   else if (IsTag(tag, "<Fu>")) SetStyle(kUnderline, false);
 }
 
-void UsfmWriter::SetStyle(std::uint8_t style, bool on) {
-  auto set = [&](std::uint8_t& bits) { bits = on ? (bits | style) : (bits & ~style); };
+void UsfmWriter::SetStyle(Style style, bool on) {
+  auto set = [&](SpanSet& bits) { bits = on ? (bits | SpanBit(style)) : (bits & ~SpanBit(style)); };
   set(styles_);
   if (inNote_) set(noteStyles_);
   else if (inTitle_) set(titleStyles_);
@@ -388,48 +394,11 @@ const char* UsfmWriter::ParagraphMarker(const ConversionState& state, Break kind
 
 void UsfmWriter::SyncStyles(bool opening) {
   Piece& piece = Current();
-  const std::uint8_t wanted = Wanted();
-  StyleStack& stack = piece.Styles;
-  if (stack.Bits == wanted) return;  // the usual case
   // Closing a marker closes the ones opened after it; those still wanted open again.
-  int keep = 0;
-  while (keep < stack.Count && (stack.Open[keep] & wanted) != 0) ++keep;
-  if (keep < stack.Count) {
-    std::string& line = *piece.Line;
-    while (stack.Count > keep) {
-      const std::uint8_t style = stack.Pop();
-      line += '\\';
-      if (piece.Nested || stack.Count > 0) line += '+';
-      line += StyleMarker(style);
-      line += '*';
-    }
-  }
-  if (!opening) return;
-  const std::uint8_t missing = wanted & ~stack.Bits;
-  if (missing == 0) return;
-  for (std::uint8_t style : {kRed, kItalic, kBold, kUnderline}) {
-    if (missing & style) OpenStyle(piece, style);
-  }
-}
-
-void UsfmWriter::OpenStyle(Piece& piece, std::uint8_t style) {
-  std::string& line = *piece.Line;
-  line += '\\';
-  if (piece.Nested || piece.Styles.Count > 0) line += '+';
-  line += StyleMarker(style);
-  line += ' ';
-  piece.Styles.Push(style);
-}
-
-void UsfmWriter::CloseStyles(Piece& piece) {
-  StyleStack& stack = piece.Styles;
-  std::string& line = *piece.Line;
-  while (stack.Count > 0) {
-    const std::uint8_t style = stack.Pop();
-    line += '\\';
-    if (piece.Nested || stack.Count > 0) line += '+';
-    line += StyleMarker(style);
-    line += '*';
+  if (opening) {
+    piece.Styles.Sync(piece, Wanted());
+  } else {
+    piece.Styles.CloseUnwanted(piece, Wanted());
   }
 }
 
@@ -525,7 +494,10 @@ void UsfmWriter::Chapter(ConversionState& state) {
   chapterOpen_ = true;
   chapterNumber_ = number;
   verseNumber_.clear();
-  // Titles that came before the chapter mark (a book of the Psalms) follow it.
+  // Titles that came before the chapter mark (a book of the Psalms) follow it,
+  // as headings at a chapter's start do: USFM has no place for a heading
+  // before a book's first "\c", and one before a later "\c" would stand at
+  // the end of the chapter before.
   WriteHeldTitles();
   paragraphOpen_ = false;
   pendingBreak_ = Break::Paragraph;
@@ -626,9 +598,10 @@ void UsfmWriter::StartBook(ConversionState& state) {
   }
   const std::pair<const char*, const std::string*> remarks[] = {
       {"<H3>", &reader.Header3}, {"<HA>", &reader.HeaderA}, {"<HC>", &reader.HeaderC},
-      {"<HE>", &reader.HeaderE}, {"<HL>", &reader.HeaderL}, {"<HO><HR><HW><HY>", &reader.HeaderJoined},
-      {"<HP>", &reader.HeaderP}, {"<HS>", &reader.HeaderS}, {"<HT>", &reader.HeaderT},
-      {"<HV>", &reader.HeaderV}};
+      {"<HE>", &reader.HeaderE}, {"<HL>", &reader.HeaderL}, {"<HO>", &reader.HeaderO},
+      {"<HP>", &reader.HeaderP}, {"<HR>", &reader.HeaderR}, {"<HS>", &reader.HeaderS},
+      {"<HT>", &reader.HeaderT}, {"<HV>", &reader.HeaderV}, {"<HW>", &reader.HeaderW},
+      {"<HY>", &reader.HeaderY}};
   for (const auto& [tag, field] : remarks) {
     const std::string text = FieldText(*field);
     if (!text.empty()) state.OutFile.WriteLine(std::string("\\rem ") + tag + " " + text);
@@ -661,12 +634,9 @@ void UsfmWriter::StartBook(ConversionState& state) {
   verseNumber_.clear();
   line_.clear();
   held_.clear();
-  text_ = Piece{};
-  text_.Line = &line_;
-  title_ = Piece{};
-  title_.Line = &titleLine_;
-  note_ = Piece{};
-  note_.Nested = true;
+  text_.Reset(&line_, false);
+  title_.Reset(&titleLine_, false);
+  note_.Reset(nullptr, true);
   inTitle_ = inNote_ = false;
 }
 
