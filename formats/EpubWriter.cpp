@@ -13,6 +13,7 @@
 
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/EpubMetadata.h"
 #include "formats/Formats.h"
 #include "formats/HtmlText.h"
@@ -115,50 +116,42 @@ void AppendNumber(std::string& out, unsigned number) {
 
 // ---- the writer ----
 
-// Inline spans, outermost first. They are opened where text needs them and
-// closed at every paragraph, note and verse boundary, so that the documents
-// stay well-formed whatever order the source's font tags come in.
-enum SpanBit : unsigned {
-  kRight = 1,
-  kRed = 2,
-  kSpeaker = 4,
-  kUnderline = 8,
-  kBold = 16,
-  kItalic = 32,
+// Inline spans, outermost first: a kind of a lower number opens outside one
+// of a higher. They are opened where text needs them and closed at every
+// paragraph, note and verse boundary, so that the documents stay well-formed
+// whatever order the source's font tags come in.
+enum InlineSpan : SpanKind {
+  kRightSpan,
+  kRedSpan,
+  kSpeakerSpan,
+  kUnderlineSpan,
+  kBoldSpan,
+  kItalicSpan,
+  kSpanKinds
 };
-constexpr int kSpanKinds = 6;
+constexpr SpanSet kRight = SpanBit(kRightSpan);
+constexpr SpanSet kRed = SpanBit(kRedSpan);
+constexpr SpanSet kSpeaker = SpanBit(kSpeakerSpan);
+constexpr SpanSet kUnderline = SpanBit(kUnderlineSpan);
+constexpr SpanSet kBold = SpanBit(kBoldSpan);
+constexpr SpanSet kItalic = SpanBit(kItalicSpan);
 constexpr const char* kSpanOpen[kSpanKinds] = {
     "<span class=\"right\">", "<span class=\"j\">", "<span class=\"speaker\">",
     "<span class=\"u\">",     "<span class=\"b\">", "<span class=\"i\">"};
 // Notes take the type faces of the text, but are neither red letters, a
 // speaker's name nor a right-justified line.
-constexpr unsigned kNoteSpans = kUnderline | kBold | kItalic;
+constexpr SpanSet kNoteSpans = kUnderline | kBold | kItalic;
 
-// The spans open in one piece of output (the document or the note being built).
-struct SpanStack {
-  unsigned Open = 0;  // bits of the open spans
-  unsigned char Order[kSpanKinds] = {};
-  int Depth = 0;
+// The spans as they are written into one piece of output (the document or
+// the note being built).
+class SpanOut final : public SpanMarkup {
+ public:
+  explicit SpanOut(std::string& out) : out_(out) {}
+  void OpenSpan(SpanKind kind, std::size_t, bool) override { out_ += kSpanOpen[kind]; }
+  void CloseSpan(SpanKind, std::size_t) override { out_ += "</span>"; }
 
-  void Sync(std::string& out, unsigned wanted) {
-    if (Open == wanted) return;
-    int keep = 0;
-    while (keep < Depth && (wanted & (1u << Order[keep])) != 0) ++keep;
-    while (Depth > keep) {
-      --Depth;
-      Open &= ~(1u << Order[Depth]);
-      out += "</span>";
-    }
-    for (int kind = 0; kind < kSpanKinds; ++kind) {
-      const unsigned bit = 1u << kind;
-      if ((wanted & bit) != 0 && (Open & bit) == 0) {
-        out += kSpanOpen[kind];
-        Order[Depth++] = static_cast<unsigned char>(kind);
-        Open |= bit;
-      }
-    }
-  }
-  void CloseAll(std::string& out) { Sync(out, 0); }
+ private:
+  std::string& out_;
 };
 
 struct ChapterEntry {
@@ -253,7 +246,7 @@ class EpubWriter : public FormatWriter {
   bool indentNextLine_ = false;  // poetry: the next line follows "<CL>"
   bool chapterPending_ = false;  // a chapter number waits for the chapter's first text
   bool afterVerse_ = false;      // a verse number was written; blanks before its first word are dropped
-  unsigned spans_ = 0;           // the spans that the font, speaker and justify tags ask for
+  SpanSet spans_ = 0;            // the spans that the font, speaker and justify tags ask for
   SpanStack textSpans_;
   SpanStack noteSpans_;
   bool leftOut_ = false;      // "<TC>" .. "<Tc>"
@@ -262,6 +255,8 @@ class EpubWriter : public FormatWriter {
   bool noteWritten_ = false;  // the open note has a reference in the document
   std::string note_;          // the open note's list item
   std::string notes_;         // the finished notes of the chapter, written after it
+  SpanOut textMarkup_{body_};
+  SpanOut noteMarkup_{note_};
   unsigned noteCount_ = 0;    // per document: the notes' ids
   unsigned chapterNotes_ = 0; // per chapter: the notes' marks
   unsigned oddIds_ = 0;       // ids of marks that are not numbers, per document
@@ -427,7 +422,7 @@ void EpubWriter::TextToken(ConversionState& state) {
   std::string* out;
   if (inNote_) {
     if (!noteWritten_) return;
-    if (!blank) noteSpans_.Sync(note_, spans_ & kNoteSpans);
+    if (!blank) noteSpans_.Sync(noteMarkup_, spans_ & kNoteSpans);
     out = &note_;
   } else {
     // A verse number carries its own space.
@@ -435,7 +430,7 @@ void EpubWriter::TextToken(ConversionState& state) {
     if (!EnsureBlock(state)) return;
     out = &Out();
     if (!blank) {
-      textSpans_.Sync(*out, spans_);
+      textSpans_.Sync(textMarkup_, spans_);
       afterVerse_ = false;
     }
   }
@@ -470,7 +465,7 @@ void EpubWriter::VerseMark(ConversionState& state) {
   if (!state.Printing || !EnsureBlock(state)) return;
   const TReadMST& reader = state.Reader;
   std::string& out = Out();
-  textSpans_.CloseAll(out);
+  textSpans_.CloseAll(textMarkup_);
   out += "<sup class=\"v\" id=\"";
   AppendMarkId(out, 'v', reader.ChapterStr, &reader.VerseStr);
   out += "\">";
@@ -491,7 +486,7 @@ void EpubWriter::OpenTitleBlock(ConversionState& state, BlockKind kind) {
 void EpubWriter::ParagraphEnd() {
   if (inNote_) {
     if (!noteWritten_) return;
-    noteSpans_.CloseAll(note_);
+    noteSpans_.CloseAll(noteMarkup_);
     note_ += "</p><p>";
   } else {
     CloseBlock();
@@ -502,13 +497,13 @@ void EpubWriter::ParagraphEnd() {
 void EpubWriter::LineBreak() {
   if (inNote_) {
     if (!noteWritten_) return;
-    noteSpans_.CloseAll(note_);
+    noteSpans_.CloseAll(noteMarkup_);
     note_ += "<br/>";
   } else if (poetry_ && titleBlock_ == BlockKind::None) {
     CloseBlock();
     indentNextLine_ = true;
   } else if (block_ != BlockKind::None) {
-    textSpans_.CloseAll(Out());
+    textSpans_.CloseAll(textMarkup_);
     Out() += "<br/>";
   }
 }
@@ -531,7 +526,7 @@ void EpubWriter::StartNote(ConversionState& state) {
   out += mark;
   out += "</a>";
   note_.clear();
-  noteSpans_ = SpanStack();
+  noteSpans_.Clear();
   note_ += "<li><aside class=\"footnote\" epub:type=\"footnote\" role=\"doc-footnote\" id=\"n";
   AppendNumber(note_, noteCount_);
   note_ += "\"><p><span class=\"mark\">";
@@ -549,7 +544,7 @@ void EpubWriter::EndNote() {
   inNote_ = false;
   if (!noteWritten_) return;
   noteWritten_ = false;
-  noteSpans_.CloseAll(note_);
+  noteSpans_.CloseAll(noteMarkup_);
   note_ += "</p></aside></li>\r\n";
   notes_ += note_;
   note_.clear();
@@ -588,7 +583,7 @@ bool EpubWriter::EnsureBlock(ConversionState& state) {
     block_ = titleBlock_ != BlockKind::None ? titleBlock_ : BlockKind::Paragraph;
   }
   if (chapterPending_) {
-    textSpans_.CloseAll(out);
+    textSpans_.CloseAll(textMarkup_);
     WriteChapterNumber(state.Reader);
   }
   return true;
@@ -598,7 +593,7 @@ void EpubWriter::CloseBlock() {
   afterVerse_ = false;
   if (block_ == BlockKind::None) return;
   std::string& out = Out();
-  textSpans_.CloseAll(out);
+  textSpans_.CloseAll(textMarkup_);
   out += "</p>\r\n";
   block_ = BlockKind::None;
 }
