@@ -9,6 +9,7 @@
 #include "formats/RtfPrologue.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
+#include "source/TagTable.h"
 
 namespace mst {
 
@@ -77,20 +78,131 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
       case tkWord:
       case tkSpace:
       case tkPunct: TextToken(state); break;
-      case tkSyncTag: SyncTag(state); break;
-      case tkBookTitleTag: BookTitleTag(state); break;
-      case tkJustifyTag: JustifyTag(state); break;
-      case tkFormatTag: FormatTag(state); break;
-      case tkFontTag: FontTag(state); break;
-      case tkEof: FinishRtfBook(state); break;
-      case tkHeaderTag:
-      case tkEndTag: break;
+      default: TagToken(state); break;
     }
   }
 
   void Finish(ConversionState& state) override { FinishRtfBook(state); }
 
  private:
+  // The tags and the end of the input: one case a tag; a tag the writer does
+  // nothing with is in the last group.
+  void TagToken(ConversionState& state) {
+    switch (state.TokenTag) {
+      case Tag::None: FinishRtfBook(state); break;  // the end of the input
+
+      case Tag::VerseMark:
+        if (state.Printing) Verse(state);
+        break;
+      case Tag::ChapterMark:
+        if (state.Printing && rtfOpen_ && state.Reader.BookNumber == kPsalms) PsalmHeading(state);
+        break;
+      case Tag::BookMark:
+        // The next book's file begins at its title end.
+        if (state.Printing) {
+          state.Prose = true;
+          FinishRtfBook(state);
+        }
+        break;
+
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha: ApplyPartMark(state); break;
+      case Tag::Helps:
+        state.Printing = true;
+        StartRtfBook(state);
+        break;
+      case Tag::TitleClose: StartRtfBook(state); break;
+      case Tag::PsalmBookTitleOpen: Open(RtfGroup::PsalmBookTitle); break;
+      case Tag::PsalmBookTitleClose: Close(RtfGroup::PsalmBookTitle); break;
+      case Tag::PsalmTitleOpen: Open(RtfGroup::PsalmTitle); break;
+      case Tag::PsalmTitleClose: Close(RtfGroup::PsalmTitle); break;
+      case Tag::SpeakerOpen: Open(RtfGroup::Speaker); break;
+      case Tag::SpeakerClose: Close(RtfGroup::Speaker); break;
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteClose: state.Skipping = false; break;
+
+      case Tag::RightJustifyOpen:
+        if (!IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
+        break;
+      case Tag::RightJustifyClose:
+      case Tag::LeftJustify: Close(RtfGroup::RightJustify); break;
+
+      case Tag::ParagraphEnd:
+        if (rtfOpen_) Break(state, state.Prose ? kProseParagraph : kPoetryParagraph);
+        break;
+      case Tag::LineBreak:
+        if (rtfOpen_) Break(state, state.Prose ? "\\line" : kPoetryLine);
+        break;
+      case Tag::PoetryOpen: state.Prose = false; break;
+      case Tag::PoetryClose: state.Prose = true; break;
+      case Tag::NoteOpen:
+        if (rtfOpen_) Open(RtfGroup::Note);
+        break;
+      case Tag::NoteClose:
+        if (rtfOpen_) Close(RtfGroup::Note);
+        break;
+
+      // Fonts are written only in a book's file and a part that is printed.
+      // Italics and bold nest as often as they are opened; red letters and
+      // underline are opened once.
+      case Tag::ItalicsOpen:
+        if (FontsWritten(state)) Open(RtfGroup::Italic);
+        break;
+      case Tag::ItalicsClose:
+        if (FontsWritten(state)) Close(RtfGroup::Italic);
+        break;
+      case Tag::BoldOpen:
+        if (FontsWritten(state)) Open(RtfGroup::Bold);
+        break;
+      case Tag::BoldClose:
+        if (FontsWritten(state)) Close(RtfGroup::Bold);
+        break;
+      case Tag::RedOpen:
+        if (FontsWritten(state) && !IsOpen(RtfGroup::Red)) Open(RtfGroup::Red);
+        break;
+      case Tag::RedClose:
+        if (FontsWritten(state)) Close(RtfGroup::Red);
+        break;
+      case Tag::UnderlineOpen:
+        if (FontsWritten(state) && !IsOpen(RtfGroup::Underline)) Open(RtfGroup::Underline);
+        break;
+      case Tag::UnderlineClose:
+        if (FontsWritten(state)) Close(RtfGroup::Underline);
+        break;
+
+      // The header fields reach the file through the reader (the title, the
+      // psalm word of "<HU>") and the trailer (the draft notice); the title
+      // block's words are in the prologue's heading, not in the text.
+      case Tag::Header1:
+      case Tag::Header2:
+      case Tag::Header3:
+      case Tag::Header4:
+      case Tag::HeaderA:
+      case Tag::HeaderC:
+      case Tag::HeaderE:
+      case Tag::HeaderL:
+      case Tag::HeaderO:
+      case Tag::HeaderP:
+      case Tag::HeaderR:
+      case Tag::HeaderS:
+      case Tag::HeaderT:
+      case Tag::HeaderU:
+      case Tag::HeaderV:
+      case Tag::HeaderW:
+      case Tag::HeaderY:
+      case Tag::HeaderEnd:
+      case Tag::TitleOpen:
+      case Tag::ShortTitleOpen:
+      case Tag::ShortTitleClose:
+      case Tag::NotePassage:
+      case Tag::TextEnd:
+      case Tag::Unknown: break;
+    }
+  }
+
   // Every piece written counts towards OutColumn; a line end resets it.
   void Put(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
@@ -207,131 +319,41 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
     }
   }
 
-  void SyncTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (!state.Printing || tag.size() < 4) return;
+  bool FontsWritten(const ConversionState& state) const { return rtfOpen_ && state.Printing; }
+
+  void Verse(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    switch (tag[2]) {
-      case 'V': {
-        // The red group is closed around the verse number, so the number is black.
-        const bool red = SuspendRed();
-        if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
-          PutLine(state, "{\\super");
-          PutEscaped(state, reader.VerseStr);
-          Put(state, "}");
-        } else {
-          // Verse 1 outside Psalms: the chapter number as a two-line drop capital.
-          Put(state, kDropCapital);
-          PutEscaped(state, reader.ChapterStr);
-          EndLine(state);
-          Put(state, kAfterDropCapital);
-        }
-        if (red) spans_.Reopen(*this);
-        break;
-      }
-      case 'C':
-        if (reader.BookNumber == kPsalms && rtfOpen_) {
-          PutLine(state, "\\par");
-          Put(state, kPsalmHeading);
-          PutEscaped(state, reader.HeaderU);
-          Put(state, " ");
-          PutEscaped(state, reader.ChapterStr);
-          PutLine(state, "\\par }");
-        }
-        break;
-      case 'B':
-        // The next book's file begins at its title end.
-        state.Prose = true;
-        FinishRtfBook(state);
-        break;
-      default:
-        break;
+    // The red group is closed around the verse number, so the number is black.
+    const bool red = SuspendRed();
+    if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
+      PutLine(state, "{\\super");
+      PutEscaped(state, reader.VerseStr);
+      Put(state, "}");
+    } else {
+      // Verse 1 outside Psalms: the chapter number as a two-line drop capital.
+      Put(state, kDropCapital);
+      PutEscaped(state, reader.ChapterStr);
+      EndLine(state);
+      Put(state, kAfterDropCapital);
     }
+    if (red) spans_.Reopen(*this);
   }
 
-  void BookTitleTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (ApplyPartMark(state)) {
-      // A part mark: Printing follows it.
-    } else if (tag == "<Tt>") {
-      StartRtfBook(state);
-    } else if (tag == "<BI>") {
-      state.Printing = true;
-      StartRtfBook(state);
-    } else if (tag == "<TB>") {
-      Open(RtfGroup::PsalmBookTitle);
-    } else if (tag == "<TH>") {
-      Open(RtfGroup::PsalmTitle);
-    } else if (tag == "<TS>") {
-      Open(RtfGroup::Speaker);
-    } else if (tag == "<Tb>") {
-      Close(RtfGroup::PsalmBookTitle);
-    } else if (tag == "<Th>") {
-      Close(RtfGroup::PsalmTitle);
-    } else if (tag == "<Ts>") {
-      Close(RtfGroup::Speaker);
-    } else if (tag == "<TC>") {
-      state.Skipping = true;
-    } else if (tag == "<Tc>") {
-      state.Skipping = false;
-    }
+  void PsalmHeading(ConversionState& state) {
+    const TReadMST& reader = state.Reader;
+    PutLine(state, "\\par");
+    Put(state, kPsalmHeading);
+    PutEscaped(state, reader.HeaderU);
+    Put(state, " ");
+    PutEscaped(state, reader.ChapterStr);
+    PutLine(state, "\\par }");
   }
 
-  void JustifyTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<JR>") {
-      if (!IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
-    } else if (tag == "<Jr>" || tag == "<JL>") {
-      Close(RtfGroup::RightJustify);
-    }
-  }
-
-  void FormatTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<CM>" || tag == "<CL>") {
-      if (!rtfOpen_) return;
-      const bool red = SuspendRed();
-      if (tag == "<CM>") {
-        PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
-      } else {
-        PutLine(state, state.Prose ? "\\line" : kPoetryLine);
-      }
-      if (red) spans_.Reopen(*this);
-    } else if (tag == "<PP>") {
-      state.Prose = false;
-    } else if (tag == "<Pp>") {
-      state.Prose = true;
-    } else if (tag == "<RF>") {
-      if (rtfOpen_) Open(RtfGroup::Note);
-    } else if (tag == "<Rf>") {
-      if (rtfOpen_) Close(RtfGroup::Note);
-    } else if (tag == "<RN>") {
-      state.Skipping = true;
-    } else if (tag == "<Rn>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FontTag(ConversionState& state) {
-    if (!rtfOpen_ || !state.Printing) return;
-    const std::string_view tag = state.TokenText;
-    if (tag == "<FI>") {
-      Open(RtfGroup::Italic);
-    } else if (tag == "<Fi>") {
-      Close(RtfGroup::Italic);
-    } else if (tag == "<FB>") {
-      Open(RtfGroup::Bold);
-    } else if (tag == "<Fb>") {
-      Close(RtfGroup::Bold);
-    } else if (tag == "<FR>") {
-      if (!IsOpen(RtfGroup::Red)) Open(RtfGroup::Red);
-    } else if (tag == "<Fr>") {
-      Close(RtfGroup::Red);
-    } else if (tag == "<FU>") {
-      if (!IsOpen(RtfGroup::Underline)) Open(RtfGroup::Underline);
-    } else if (tag == "<Fu>") {
-      Close(RtfGroup::Underline);
-    }
+  // A paragraph or line break, outside red letters.
+  void Break(ConversionState& state, const char* text) {
+    const bool red = SuspendRed();
+    PutLine(state, text);
+    if (red) spans_.Reopen(*this);
   }
 
   // Ends the open book file and begins the file of the reader's current book.

@@ -9,6 +9,7 @@
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
+#include "source/TagTable.h"
 
 namespace mst {
 
@@ -122,6 +123,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
   }
 
   void HandleToken(ConversionState& state) override {
+    // Left-out text drops its punctuation with its words.
     switch (state.TokenKind) {
       case tkWord:
         if (texOpen_ && state.Printing && !state.Skipping) {
@@ -140,25 +142,133 @@ class TexWriter : public FormatWriter, private SpanMarkup {
         }
         break;
       case tkPunct:
-        // Left-out text drops its punctuation with its words.
         if (texOpen_ && state.Printing && !state.Skipping) {
           PutEscaped(state, state.TokenText);
           EndPiece(state);
         }
         break;
-      case tkSyncTag: SyncMark(state); break;
-      case tkBookTitleTag: TitleTag(state); break;
-      case tkFormatTag: FormatTag(state); break;
-      case tkFontTag: FontTag(state); break;
-      case tkJustifyTag: JustifyTag(state); break;
-      case tkEof: CloseTexFile(state); break;
-      default: break;
+      default: TagToken(state); break;
     }
   }
 
   void Finish(ConversionState& state) override { CloseTexFile(state); }
 
  private:
+  // The tags and the end of the input: one case a tag; a tag the writer does
+  // nothing with is in the last group.
+  void TagToken(ConversionState& state) {
+    switch (state.TokenTag) {
+      case Tag::None: CloseTexFile(state); break;  // the end of the input
+
+      case Tag::VerseMark:
+        if (state.Printing) Verse(state);
+        break;
+      case Tag::ChapterMark:
+        if (state.Printing && texOpen_) Chapter(state);
+        break;
+      case Tag::BookMark:
+        if (state.Printing) {
+          CloseTexFile(state);
+          state.Prose = true;
+          oneChapterBook_ = IsOneChapterBook(state.Reader.BookNumber);
+        }
+        break;
+
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha: ApplyPartMark(state); break;
+      case Tag::Helps:
+        state.Printing = true;
+        StartTexBook(state);
+        break;
+      case Tag::TitleClose: StartTexBook(state); break;
+      case Tag::PsalmBookTitleOpen:
+        Open(TexGroup::PsalmBookTitle);
+        EndPiece(state);
+        keepWithNext_ = true;
+        break;
+      case Tag::PsalmBookTitleClose: Close(TexGroup::PsalmBookTitle); break;
+      case Tag::PsalmTitleOpen:
+        Open(TexGroup::PsalmTitle);
+        EndPiece(state);
+        break;
+      case Tag::PsalmTitleClose: Close(TexGroup::PsalmTitle); break;
+      case Tag::SpeakerOpen:
+        Open(TexGroup::Speaker);
+        EndPiece(state);
+        keepWithNext_ = true;
+        break;
+      case Tag::SpeakerClose: Close(TexGroup::Speaker); break;
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteClose: state.Skipping = false; break;
+
+      case Tag::ParagraphEnd:
+        if (texOpen_) Break(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
+        break;
+      case Tag::LineBreak:
+        if (texOpen_) Break(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
+        break;
+      case Tag::PoetryOpen: state.Prose = false; break;
+      case Tag::PoetryClose: state.Prose = true; break;
+      case Tag::NotePassage:
+        Put(state, "\\FTST{}");
+        EndPiece(state);
+        break;
+      case Tag::NoteOpen:
+        if (texOpen_) Open(TexGroup::Note);
+        outColumn_ = 0;
+        keepWithNext_ = true;
+        break;
+      case Tag::NoteClose:
+        if (texOpen_ && Close(TexGroup::Note)) EndPiece(state);
+        break;
+
+      case Tag::ItalicsOpen: Font(state, TexGroup::Italic, true); break;
+      case Tag::ItalicsClose: Font(state, TexGroup::Italic, false); break;
+      case Tag::RedOpen: Font(state, TexGroup::Red, true); break;
+      case Tag::RedClose: Font(state, TexGroup::Red, false); break;
+      case Tag::UnderlineOpen: Font(state, TexGroup::Underline, true); break;
+      case Tag::UnderlineClose: Font(state, TexGroup::Underline, false); break;
+
+      case Tag::RightJustifyOpen:
+        if (!IsOpen(TexGroup::RightJustify)) Open(TexGroup::RightJustify);
+        break;
+      case Tag::RightJustifyClose:
+      case Tag::LeftJustify: Close(TexGroup::RightJustify); break;
+
+      // The header fields reach the files through the reader (the book's
+      // title) and the trailer (the draft notice); the title block's words are
+      // in the title line, not in the text. The macros have no bold.
+      case Tag::Header1:
+      case Tag::Header2:
+      case Tag::Header3:
+      case Tag::Header4:
+      case Tag::HeaderA:
+      case Tag::HeaderC:
+      case Tag::HeaderE:
+      case Tag::HeaderL:
+      case Tag::HeaderO:
+      case Tag::HeaderP:
+      case Tag::HeaderR:
+      case Tag::HeaderS:
+      case Tag::HeaderT:
+      case Tag::HeaderU:
+      case Tag::HeaderV:
+      case Tag::HeaderW:
+      case Tag::HeaderY:
+      case Tag::HeaderEnd:
+      case Tag::TitleOpen:
+      case Tag::ShortTitleOpen:
+      case Tag::ShortTitleClose:
+      case Tag::BoldOpen:
+      case Tag::BoldClose:
+      case Tag::TextEnd:
+      case Tag::Unknown: break;
+    }
+  }
+
   // Writes a piece of the current line and counts its characters.
   void Put(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
@@ -243,134 +353,51 @@ class TexWriter : public FormatWriter, private SpanMarkup {
     }
   }
 
-  void SyncMark(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (!state.Printing || tag.size() <= 3) return;
+  void Verse(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    switch (tag[2]) {
-      case 'V':
-        // Written whether or not a book file is open: a verse outside a book
-        // file is a write to a closed file and fails the conversion.
-        if (reader.VerseNumber == 1) {
-          Put(state, "\\VerseOne{}");
-        } else {
-          Put(state, "\\VS{");
-          PutEscaped(state, reader.VerseStr);
-          Put(state, "}");
-        }
-        EndPiece(state);
-        keepWithNext_ = false;
-        break;
-      case 'C':
-        if (!texOpen_) return;
-        if (reader.BookNumber == 19) {
-          Put(state, "\\PsalmChap{");
-          PutEscaped(state, reader.ChapterStr);
-          Put(state, "}");
-          EndPiece(state);
-        } else if (oneChapterBook_) {
-          PutLine(state, "\\OneChap{}");
-        } else {
-          Put(state, "\\Chap{");
-          PutEscaped(state, reader.ChapterStr);
-          Put(state, "}");
-          EndPiece(state);
-        }
-        keepWithNext_ = true;
-        break;
-      case 'B':
-        CloseTexFile(state);
-        state.Prose = true;
-        oneChapterBook_ = IsOneChapterBook(reader.BookNumber);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void TitleTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (ApplyPartMark(state)) {
-      // A part mark: Printing follows it.
-    } else if (tag == "<Tt>") {
-      StartTexBook(state);
-    } else if (tag == "<BI>") {
-      state.Printing = true;
-      StartTexBook(state);
-    } else if (tag == "<TB>") {
-      Open(TexGroup::PsalmBookTitle);
-      EndPiece(state);
-      keepWithNext_ = true;
-    } else if (tag == "<TH>") {
-      Open(TexGroup::PsalmTitle);
-      EndPiece(state);
-    } else if (tag == "<TS>") {
-      Open(TexGroup::Speaker);
-      EndPiece(state);
-      keepWithNext_ = true;
-    } else if (tag == "<Tb>") {
-      Close(TexGroup::PsalmBookTitle);
-    } else if (tag == "<Th>") {
-      Close(TexGroup::PsalmTitle);
-    } else if (tag == "<Ts>") {
-      Close(TexGroup::Speaker);
-    } else if (tag == "<TC>") {
-      state.Skipping = true;
-    } else if (tag == "<Tc>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FormatTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<CM>" || tag == "<CL>") {
-      if (!texOpen_) return;
-      // Every break up to the next verse stays with the heading or note before it.
-      if (keepWithNext_) state.OutFile.Write("\\nobreak{}");
-      if (tag == "<CM>") {
-        PutLine(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
-      } else {
-        PutLine(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
-      }
-    } else if (tag == "<Pp>") {
-      state.Prose = true;
-    } else if (tag == "<PP>") {
-      state.Prose = false;
-    } else if (tag == "<RB>") {
-      Put(state, "\\FTST{}");
-      EndPiece(state);
-    } else if (tag == "<RF>") {
-      if (texOpen_) Open(TexGroup::Note);
-      outColumn_ = 0;
-      keepWithNext_ = true;
-    } else if (tag == "<Rf>") {
-      if (texOpen_ && Close(TexGroup::Note)) EndPiece(state);
-    } else if (tag == "<RN>") {
-      state.Skipping = true;
-    } else if (tag == "<Rn>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FontTag(ConversionState& state) {
-    if (!state.Printing || !texOpen_) return;
-    const std::string_view tag = state.TokenText;
-    // Italics, red letters and underline are each begun once: a second
-    // beginning while one is open writes nothing.
-    TexGroup kind;
-    bool opening;
-    if (tag == "<FI>" || tag == "<Fi>") {
-      kind = TexGroup::Italic;
-      opening = tag == "<FI>";
-    } else if (tag == "<FR>" || tag == "<Fr>") {
-      kind = TexGroup::Red;
-      opening = tag == "<FR>";
-    } else if (tag == "<FU>" || tag == "<Fu>") {
-      kind = TexGroup::Underline;
-      opening = tag == "<FU>";
+    // Written whether or not a book file is open: a verse outside a book
+    // file is a write to a closed file and fails the conversion.
+    if (reader.VerseNumber == 1) {
+      Put(state, "\\VerseOne{}");
     } else {
-      return;
+      Put(state, "\\VS{");
+      PutEscaped(state, reader.VerseStr);
+      Put(state, "}");
     }
+    EndPiece(state);
+    keepWithNext_ = false;
+  }
+
+  void Chapter(ConversionState& state) {
+    const TReadMST& reader = state.Reader;
+    if (reader.BookNumber == 19) {
+      Put(state, "\\PsalmChap{");
+      PutEscaped(state, reader.ChapterStr);
+      Put(state, "}");
+      EndPiece(state);
+    } else if (oneChapterBook_) {
+      PutLine(state, "\\OneChap{}");
+    } else {
+      Put(state, "\\Chap{");
+      PutEscaped(state, reader.ChapterStr);
+      Put(state, "}");
+      EndPiece(state);
+    }
+    keepWithNext_ = true;
+  }
+
+  // A paragraph or line break; every break up to the next verse stays with
+  // the heading or note before it.
+  void Break(ConversionState& state, const char* macro) {
+    if (keepWithNext_) state.OutFile.Write("\\nobreak{}");
+    PutLine(state, macro);
+  }
+
+  // Italics, red letters and underline are each begun once: a second
+  // beginning while one is open writes nothing. Fonts are written only in a
+  // book's file and a part that is printed.
+  void Font(ConversionState& state, TexGroup kind, bool opening) {
+    if (!state.Printing || !texOpen_) return;
     if (opening) {
       if (IsOpen(kind)) return;
       Open(kind);
@@ -378,15 +405,6 @@ class TexWriter : public FormatWriter, private SpanMarkup {
       return;
     }
     EndPiece(state);
-  }
-
-  void JustifyTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<JR>" && !IsOpen(TexGroup::RightJustify)) {
-      Open(TexGroup::RightJustify);
-    } else if (tag == "<JL>" || tag == "<Jr>") {
-      Close(TexGroup::RightJustify);
-    }
   }
 
   // Opens the file of the reader's book with the prologue and the title line.
