@@ -590,6 +590,27 @@ TEST(EpubDocuments, WithoutALanguageTheConversionWarnsOnce) {
   }
 }
 
+// ---- golden files ----
+
+// A small edition of four books (the Apocrypha and the draft notice on): every
+// document of its e-book, byte for byte. After a change that is meant, write
+// them again from a copy of edition.mst dated 5 March 2004, 00:00 UTC, converted
+// with /E /A /D and unzipped into tests/fixtures/epub/edition/.
+TEST(EpubGolden, EveryDocumentOfASmallEdition) {
+  const std::string dir = std::string(MST_FIXTURES_DIR) + "/epub/";
+  Edition edition(ReadFileBytes(dir + "edition.mst"));
+  ASSERT_EQ(edition.Convert(true, true), ConversionOutcome::Completed);
+  const std::vector<EpubEntry> entries = Entries(edition.Book());
+  EXPECT_EQ(Names(entries),
+            (std::vector<std::string>{"mimetype", "META-INF/container.xml", "OEBPS/style.css", "OEBPS/title.xhtml",
+                                      "OEBPS/b001-Genesis.xhtml", "OEBPS/b002-Psalms.xhtml", "OEBPS/b003-Tobit.xhtml",
+                                      "OEBPS/b004-Matthew.xhtml", "OEBPS/nav.xhtml", "OEBPS/content.opf"}));
+  for (const EpubEntry& entry : entries) {
+    ExpectSameText(ReadFileBytes(dir + "edition/" + entry.Name), entry.Bytes, entry.Name);
+  }
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+}
+
 // ---- every verse and every note ----
 
 // A generated edition: books with chapters of verses, a note every few
