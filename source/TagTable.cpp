@@ -41,6 +41,20 @@ constexpr bool ListIsSound() {
   return true;
 }
 static_assert(ListIsSound(), "source/TagList.def: a row breaks a rule of the list");
+
+// Every row has one cell per format, no more and no fewer.
+template <class... Cells>
+constexpr std::size_t CountCells(const Cells&...) {
+  return sizeof...(Cells);
+}
+#define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
+  static_assert(CountCells(__VA_ARGS__) == kFormatColumns, text ": one cell per format");
+#define kCopied tag_cells::kCopied
+#define kSeal tag_cells::kSeal
+#include "source/TagList.def"
+#undef kSeal
+#undef kCopied
+#undef MST_TAG
 static_assert(kTagCount < TagLetterIndex::kPrefixRow, "rows must fit the letter index");
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

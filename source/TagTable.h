@@ -72,6 +72,17 @@ extern const char* const kFormatColumnNames[kFormatColumns];
 // The column of a format by its name in kFormatColumnNames, or -1.
 int FormatColumn(std::string_view name);
 
+// What a format makes of a tag: the text for the pages (nullptr: "-") and
+// whether the format writes anything for it; Ignored("why") is a cell that
+// says why a format writes nothing.
+struct FormatCell {
+  constexpr FormatCell(const char* text = nullptr) : Text(text), Writes(text != nullptr) {}
+  constexpr FormatCell(const char* text, bool writes) : Text(text), Writes(writes) {}
+  const char* Text;
+  bool Writes;
+};
+constexpr FormatCell Ignored(const char* why) { return FormatCell(why, false); }
+
 struct TagInfo {
   const char* Text;       // the tag, or its fixed start for TagMatch::Prefix
   TagMatch Match;
@@ -83,7 +94,7 @@ struct TagInfo {
   PairRule SpanRule;      // opening tags: how firmly Scope holds
   TagEffect Effect;
   const char* Meaning;    // one line for translators
-  const char* Formats[kFormatColumns];  // what each format makes of it; nullptr: ignored
+  FormatCell Formats[kFormatColumns];  // what each format makes of it
 };
 
 namespace tag_cells {
