@@ -11,8 +11,6 @@ const char* const kFormatColumnNames[kFormatColumns] = {
     "HTML",       "Online Bible", "BibleWorks", "TeX",
     "EPUB",       "USFM"};
 
-constexpr TagLetterIndex kTagLetters{};
-
 namespace {
 
 // What the reader and the lookup rely on, proved when the list is compiled.
@@ -31,7 +29,7 @@ constexpr bool ListIsSound() {
       if (kTagTable[other].Text[1] == info.Text[1] && kTagTable[other].Text[2] == info.Text[2]) return false;
     }
     // A tag's kind is its family's, as the reader gives it.
-    if (kTagFamilies.of[static_cast<unsigned char>(info.Text[1])].Kind != info.Kind) return false;
+    if (kTagFamilies.of[static_cast<unsigned char>(info.Text[1])].Kind() != info.Kind) return false;
     // A closing tag closes a tag that opens a span.
     if (info.Opener != Tag::None && !OpensSpan(info.Opener)) return false;
     if (info.Opener == Tag::None && info.CloseRule != PairRule::None) return false;

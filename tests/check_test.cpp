@@ -196,7 +196,7 @@ TEST(MarkupReference, TheReaderGivesEachTagItsKindAndValueFromTheList) {
   }
   for (int c = '!'; c <= '~'; ++c) {
     if (c == '>') continue;
-    add(std::string("<") + static_cast<char>(c) + "~>", kTagFamilies.of[c].Kind, Tag::Unknown);
+    add(std::string("<") + static_cast<char>(c) + "~>", kTagFamilies.of[c].Kind(), Tag::Unknown);
   }
   add("<>", tkFormatTag, Tag::Unknown);
   // "<fi>" is no font tag: letter case counts.
