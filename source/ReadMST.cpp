@@ -242,7 +242,7 @@ bool TReadMST::BeginSource(const std::string& path) {
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
                                &HeaderT, &HeaderJoined, &HeaderE, &HeaderL, &HeaderS, &HeaderU,
-                               &HeaderV}) {
+                               &HeaderV, &HeaderO, &HeaderR, &HeaderW, &HeaderY}) {
       field->clear();
     }
     InTT = InTB = InTH = InTS = InTN = false;
@@ -590,17 +590,19 @@ void TReadMST::Capture(std::string_view text) {
     case 'T': field = &HeaderT; break;
     case 'U': field = &HeaderU; break;
     case 'V': field = &HeaderV; break;
-    case 'O': separator = ". "; break;
-    case 'R': separator = " "; break;
-    case 'Y': separator = " "; break;
-    case 'W': separator = " \xA9 "; break;
+    case 'O': field = &HeaderO; separator = ". "; break;
+    case 'R': field = &HeaderR; separator = " "; break;
+    case 'Y': field = &HeaderY; separator = " "; break;
+    case 'W': field = &HeaderW; separator = " \xA9 "; break;
     default: break;
   }
   if (field != nullptr) {
     *field += text;
-  } else if (separator != nullptr) {
-    HeaderJoined += text;
-    HeaderJoined += separator;
+    // The status display shows these four together, each piece followed by its separator.
+    if (separator != nullptr) {
+      HeaderJoined += text;
+      HeaderJoined += separator;
+    }
   } else if (InTT) {
     Title += text;
   } else if (InTB || InTH || InTS) {

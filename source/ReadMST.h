@@ -156,6 +156,8 @@ class TReadMST {
   std::string ShortTitle;
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
+  // The four fields that HeaderJoined shows together, each as the source gives it.
+  std::string HeaderO, HeaderR, HeaderW, HeaderY;
   // The source's header part as read: its bytes from the first header tag up to
   // the tag that ends it, each source line ended by CR LF (empty without header tags).
   std::string HeaderPart;
