@@ -28,9 +28,4 @@ std::string EpubDate(std::time_t when);
 // dcterms:modified of a file date: "CCYY-MM-DDThh:mm:ssZ" in UTC.
 std::string EpubModifiedDate(std::time_t when);
 
-// Said once by an e-book's conversion, and by the check, of a source without
-// "<HL>": the e-book's language is then unknown to a reader's hyphenation,
-// dictionary and voice.
-inline constexpr char kNoLanguageWarning[] = "no <HL> language: the e-book's language is unknown (\"und\")";
-
 }  // namespace mst

@@ -19,6 +19,7 @@
 #include "formats/Formats.h"
 #include "formats/HtmlText.h"
 #include "source/BookTables.h"
+#include "source/Findings.h"
 #include "source/ReadMST.h"
 #include "source/TagTable.h"
 
@@ -273,7 +274,7 @@ void EpubWriter::Start(ConversionState& state) {
     place.File = reader.FileName;
     place.Line = reader.LineNumber;
     place.Column = 1;
-    state.Self.ShowWarning(place, kNoLanguageWarning);
+    state.Self.ShowWarning(place, FindingText(FindingId::NoLanguage));
   }
   container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate);
   // "mimetype" first and stored, so that a reader can tell the file by its first bytes.

@@ -217,6 +217,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   LineNumber = tokenStart_ = 0;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
+  utf8First_ = Utf8Sighting{};
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
@@ -348,11 +349,11 @@ void TReadMST::DecodeUtf8Line() {
     } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", c);
-      missing_.emplace_back(decoded.size(),
-                            length != 0 ? "character " + CodePointText(cp) +
-                                              " is not in code page 1252: written as \"?\""
-                                        : std::string("byte ") + hex +
-                                              " is not UTF-8: written as \"?\"");
+      if (length != 0) {
+        missing_.push_back({decoded.size(), FindingId::NotInCodePage, CodePointText(cp)});
+      } else {
+        missing_.push_back({decoded.size(), FindingId::NotUtf8Byte, hex});
+      }
       decoded.push_back('?');
     }
     i += length != 0 ? length : 1;
@@ -363,22 +364,31 @@ void TReadMST::DecodeUtf8Line() {
 }
 
 // A byte of 0xC2 or more in a source read as code page 1252: if it starts a
-// UTF-8 sequence, the file was probably saved as UTF-8 (said once).
+// UTF-8 sequence for the second time, the file was probably saved as UTF-8
+// (said once, at the first). One such pair of code page 1252 characters, as
+// 0xC6 and a no-break space (0xA0), is no sign of it.
 void TReadMST::NoteHighByte(std::size_t start) {
   char32_t cp = 0;
   const std::size_t length = Utf8Sequence(Line, start, cp);
   if (length == 0) return;
+  if (utf8First_.Line == 0) {
+    utf8First_ = Utf8Sighting{LineNumber, start + 1, cp};
+    return;
+  }
   utf8Noted_ = true;
-  Warn(start + 1, "text looks like UTF-8 (" + CodePointText(cp) +
-                      "), but a source without a byte-order mark is read as code page 1252");
+  Warn(utf8First_.Line, utf8First_.Column, FindingId::Utf8Looking, CodePointText(utf8First_.CodePoint));
 }
 
-void TReadMST::Warn(std::size_t column, const std::string& text) {
+void TReadMST::Warn(std::size_t column, FindingId id, std::string_view argument) {
+  Warn(LineNumber, column, id, argument);
+}
+
+void TReadMST::Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument) {
   SourcePlace place;
   place.File = FileName;
-  place.Line = LineNumber;
+  place.Line = line;
   place.Column = column;
-  messages_.ShowWarning(place, text);
+  messages_.ShowFinding(place, id, FindingText(id, {argument}));
 }
 
 void TReadMST::CloseSource() {
@@ -401,17 +411,16 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
 }
 
-void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag) {
+Tag TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
       ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
-      tag = Tag::None;
       text = kEmptyText;
       tokenStart_ = 0;
-      return;
+      return Tag::None;
     }
   }
   const std::size_t start = LinePos - 1;
@@ -420,7 +429,6 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
   if (start >= size) {
     // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
-    tag = Tag::None;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
       text = kEmptyText;
@@ -429,7 +437,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
     }
     LinePos = 0;
     if (capturing_) Capture(text);
-    return;
+    return Tag::None;
   }
   const char* line = Line.data();
   const unsigned char first = static_cast<unsigned char>(line[start]);
@@ -448,10 +456,8 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
       LinePos = size + 1;
     }
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
-    HandleTag(kind, tag, text);
-    return;
+    return HandleTag(kind, text);
   }
-  tag = Tag::None;
   std::size_t end = start + 1;
   if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
@@ -466,13 +472,14 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
   }
   if (capturing_) Capture(text);
+  return Tag::None;
 }
 
 // Warnings of the characters that became "?" in the token just read.
 void TReadMST::WarnMissing() {
-  while (nextMissing_ < missing_.size() && missing_[nextMissing_].first < LinePos - 1) {
-    const std::size_t at = missing_[nextMissing_].first;
-    Warn(columns_[at], missing_[nextMissing_].second);
+  while (nextMissing_ < missing_.size() && missing_[nextMissing_].At < LinePos - 1) {
+    const MissingCharacter& missing = missing_[nextMissing_];
+    Warn(columns_[missing.At], missing.Id, missing.Argument);
     ++nextMissing_;
   }
   pendingMissing_ = nextMissing_ < missing_.size();
@@ -482,18 +489,18 @@ void TReadMST::WarnMissing() {
 // The tag's kind and the reader's work come from its family in the tag list
 // (the second character), so that an unknown tag of a family ("<Fx>", "<SD1>")
 // is read as its family's; the tag's value is its row of the list.
-void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
+Tag TReadMST::HandleTag(TTokenKind& kind, std::string_view text) {
   const unsigned char second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
   const char third = text.size() > 2 ? text[2] : 0;
   const TagFamily family = kTagFamilies.of[second];
-  kind = family.Kind;
-  tag = TagOf(text);
+  kind = family.Kind();
+  const Tag tag = TagOf(text);
   switch (family.Work) {
     case TagFamilyWork::NoWork:
-      return;
+      return tag;
     case TagFamilyWork::LineMark:
       if (third == 'M' || third == 'L') NoLineEndSpace = true;
-      return;
+      return tag;
     case TagFamilyWork::SyncMark:
       if (tag == Tag::BookMark) {
         BookMark(text);
@@ -502,7 +509,7 @@ void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
       } else if (tag == Tag::VerseMark) {
         NumberMark(text, false);
       }
-      return;
+      return tag;
     case TagFamilyWork::PartMark:
       HeaderSelector = 0;
       if (HeaderU.empty()) HeaderU = "Psalm";
@@ -536,6 +543,7 @@ void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
       break;
   }
   UpdateCapturing();
+  return tag;
 }
 
 void TReadMST::BookMark(std::string_view tag) {
