@@ -59,6 +59,7 @@ std::string FindingsTable() {
     const char* kind = errors && warnings ? "error or warning" : errors ? "error" : "warning";
     const char* conversion = first.Conversion == InConversion::Yes             ? " conversion"
                              : first.Conversion == InConversion::ReaderMessage ? " (the reader's own message)"
+                             : first.Conversion == InConversion::Epub          ? " EPUB conversion"
                                                                                : "";
     table += std::string("| ") + first.Doc + " | " + kind + " |" + conversion + " |\n";
   }
@@ -121,7 +122,7 @@ std::string MarkupReference() {
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
     doc += "| " + TagCell(info) + " |";
-    for (int f = 0; f < kFormatColumns; ++f) doc += " " + Cell(info.Formats[f], "-") + " |";
+    for (int f = 0; f < kFormatColumns; ++f) doc += " " + Cell(info.Formats[f].Text, "-") + " |";
     doc += "\n";
   }
   doc +=
