@@ -46,9 +46,11 @@ class SourceChecker {
 
   // After each ReadToken, with its kind and text; tkEof ends the check.
   // Blanks are nothing to it, and other text only where it looks for some (the
-  // reader warns of UTF-8).
+  // reader warns of UTF-8). While it looks for text it must have the words
+  // one by one (the column of the first); otherwise a run (tkText) will do.
+  bool WatchesText() const { return watchText_; }
   void Token(TTokenKind kind, std::string_view text) {
-    constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
+    constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct) | (1u << tkText);
     if ((1u << kind) & kText) {
       if (watchText_ && kind != tkSpace) Text();
       return;

@@ -13,8 +13,13 @@ class FormatWriter {
   virtual ~FormatWriter() = default;
   // Label3 while the format converts.
   virtual const char* StatusText() const = 0;
-  // True when TokenText is the reader's text passed through ToAscii.
+  // True when TokenText is the reader's text passed through ToAscii. A run
+  // (tkText) comes unfiltered: the writer filters it as it takes it apart.
   virtual bool WantsAscii() const = 0;
+  // True when the writer takes runs of words, blanks and punctuation as one
+  // token of kind tkText (TReadMST::ReadTextRun), and writes for a run the
+  // bytes it writes for the tokens it holds.
+  virtual bool WantsRuns() const { return false; }
   // Starting values of the branch.
   virtual void Start(ConversionState& state) = 0;
   // Handles state.TokenKind / state.TokenText, tkEof included.

@@ -5,6 +5,7 @@
 
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
+#include "source/Tokens.h"
 
 namespace mst {
 namespace {
@@ -59,7 +60,56 @@ void Wrap(ConversionState& state, std::size_t indent, bool postLayout) {
   }
 }
 
+bool ContinuesWord(char c) {
+  return (reading::kByteClass.of[static_cast<unsigned char>(c)] & reading::kContinuesWord) != 0;
+}
+
+// End of the token that holds byte at of text, whose first byte starts a
+// token; the tokens are the reader's: a letter starts a word that letters and
+// hyphens continue, every other byte is a token of its own.
+std::size_t TokenEnd(std::string_view text, std::size_t at) {
+  if (!ContinuesWord(text[at])) return at + 1;
+  // In a group of letters and hyphens, hyphens before the first letter are
+  // tokens of their own (the group cannot begin before text unless with them).
+  for (std::size_t i = at; !(reading::kByteClass.of[static_cast<unsigned char>(text[i])] & reading::kStartsWord); --i) {
+    if (i == 0 || !ContinuesWord(text[i - 1])) return at + 1;
+  }
+  std::size_t end = at + 1;
+  while (end < text.size() && ContinuesWord(text[end])) ++end;
+  return end;
+}
+
+// Part of a run that ToAscii leaves as it is: appended up to the end of the
+// token that takes the line past its width, then wrapped, and so on.
+void AppendPlainPart(ConversionState& state, std::string_view part, WrapStep wrap) {
+  std::string& line = state.LineText;
+  while (!part.empty()) {
+    // The part's byte that would make the line longer than the width.
+    const std::size_t past = line.size() >= kLineWidth ? 0 : kLineWidth - line.size();
+    if (past >= part.size()) {
+      line.append(part);
+      return;
+    }
+    const std::size_t end = TokenEnd(part, past);
+    line.append(part.data(), end);
+    wrap(state);
+    part.remove_prefix(end);
+  }
+}
+
 }  // namespace
+
+void AppendTextRun(ConversionState& state, std::string_view run, WrapStep wrap) {
+  while (!run.empty()) {
+    const std::size_t spelled = HasHighByte(run) ? FirstAsciiSpelled(run) : run.size();
+    AppendPlainPart(state, run.substr(0, spelled), wrap);
+    if (spelled == run.size()) return;
+    // A byte that ToAscii spells otherwise is a token of its own.
+    AppendAscii(state.LineText, run.substr(spelled, 1));
+    if (state.LineText.size() > kLineWidth) wrap(state);
+    run.remove_prefix(spelled + 1);
+  }
+}
 
 void WrapLine(ConversionState& state) { Wrap(state, 6, false); }
 

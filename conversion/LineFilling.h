@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 #include "conversion/ConversionState.h"
 
@@ -19,6 +20,15 @@ inline constexpr std::size_t kTextLineWidth = 72;
 void WrapLine(ConversionState& state);
 // Daily posts: every continuation line starts with one space, poetry with 7 more.
 void WrapPostLine(ConversionState& state);
+
+// One of the two above.
+using WrapStep = void (*)(ConversionState&);
+
+// Appends a run of text as it came from the reader (tkText, not filtered) to
+// LineText as its tokens would be appended one by one: each through ToAscii,
+// and the wrap step after every token that leaves the line longer than 72
+// columns. So the lines break where they break token by token.
+void AppendTextRun(ConversionState& state, std::string_view run, WrapStep wrap);
 
 // Write what is left of the line at a paragraph or line end (nothing while the
 // part is not printed). FlushLine trims trailing blanks and leaves LineText

@@ -48,6 +48,21 @@ constexpr std::size_t kWidth = 72;
 
 void ToAsciiInto(std::string_view text, std::string& out) {
   out.clear();
+  AppendAscii(out, text);
+}
+
+std::size_t FirstAsciiSpelled(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (kAsciiSpelling.size[static_cast<unsigned char>(text[i])] != 0) return i;
+  }
+  return text.size();
+}
+
+void AppendAscii(std::string& out, std::string_view text) {
+  if (!HasHighByte(text)) {
+    out.append(text);
+    return;
+  }
   // The bytes that keep themselves are appended a run at a time.
   std::size_t run = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {

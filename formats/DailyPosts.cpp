@@ -168,6 +168,7 @@ class DailyPostWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting ASCII postings"; }
   bool WantsAscii() const override { return true; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     posts_.PostBook = 255;

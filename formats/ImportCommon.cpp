@@ -13,7 +13,12 @@ void ImportFileWriter::ResetPsalmHeading() {
 
 void ImportFileWriter::AppendText(ConversionState& state) {
   if (!state.Printing || state.Skipping) return;
-  AppendToken(InPsalmHeading ? PsalmHeading : state.LineText, state.TokenText);
+  std::string& text = InPsalmHeading ? PsalmHeading : state.LineText;
+  if (state.TokenKind == tkText) {
+    AppendAscii(text, state.TokenText);
+  } else {
+    AppendToken(text, state.TokenText);
+  }
 }
 
 void ImportFileWriter::HandleToken(ConversionState& state) {
@@ -21,6 +26,7 @@ void ImportFileWriter::HandleToken(ConversionState& state) {
     case tkWord:
     case tkSpace:
     case tkPunct:
+    case tkText:
       AppendText(state);
       break;
     case tkBookTitleTag:

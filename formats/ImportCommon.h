@@ -13,6 +13,7 @@ namespace mst {
 class ImportFileWriter : public FormatWriter {
  public:
   bool WantsAscii() const override { return true; }
+  bool WantsRuns() const override { return true; }
 
   // The token rows both formats share; the rest goes to the hooks below, and
   // the end of input to Finish.
@@ -30,7 +31,7 @@ class ImportFileWriter : public FormatWriter {
   void ResetPsalmHeading();
 
   // Words, spaces and punctuation of a printed, unskipped part go to the psalm
-  // title while one is open, else to the verse line.
+  // title while one is open, else to the verse line; a run whole, through ToAscii.
   void AppendText(ConversionState& state);
 
   // Part marks, skipped blocks, footnote braces and italics, which both formats

@@ -40,6 +40,7 @@ class PlainTextWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to ASCII (one file/book)"; }
   bool WantsAscii() const override { return true; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     state.OutFileOpen = false;

@@ -77,6 +77,14 @@ bool HandleNoteTag(ConversionState& state) {
 
 }  // namespace
 
+void HandleTextRun(ConversionState& state, WrapStep wrap) {
+  if (state.InNote) {
+    AppendAscii(state.NotesText, state.TokenText);
+  } else if (!state.Skipping) {
+    AppendTextRun(state, state.TokenText, wrap);
+  }
+}
+
 bool HandleSharedTag(ConversionState& state, WrapStep wrap) {
   switch (state.TokenTag) {
     case Tag::LeftOutOpen: state.Skipping = true; return true;

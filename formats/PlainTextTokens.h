@@ -12,8 +12,8 @@ namespace mst {
 
 // The token rows that plain text (one file per book) and daily posts share:
 // running text, verse marks, footnotes (with their line ends) and ranges,
-// left-out blocks, poetry and italics. Each format passes its own line filling.
-using WrapStep = void (*)(ConversionState&);
+// left-out blocks, poetry and italics. Each format passes its own line filling
+// (a WrapStep of conversion/LineFilling.h).
 
 // A paragraph, line or note mark while the part is not printed (the Apocrypha
 // left out): no file is open for such a book, so these marks must not write
@@ -35,12 +35,17 @@ inline bool IsUnprintedFileMark(const ConversionState& state) {
 
 // Handles the current token if it is one of the shared rows; false otherwise.
 // Words, blanks and punctuation, most of the tokens, take the inline way.
+// Both formats take runs of text (tkText): a run goes whole into a footnote,
+// and token by token into the line filling (AppendTextRun).
 bool HandleSharedTag(ConversionState& state, WrapStep wrap);
+void HandleTextRun(ConversionState& state, WrapStep wrap);
 inline bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
-  constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct);
+  constexpr unsigned kText = (1u << tkWord) | (1u << tkSpace) | (1u << tkPunct) | (1u << tkText);
   if (((1u << state.TokenKind) & kText) == 0) return HandleSharedTag(state, wrap);
   if (!state.Printing) return true;
-  if (state.InNote) {
+  if (state.TokenKind == tkText) {
+    HandleTextRun(state, wrap);
+  } else if (state.InNote) {
     AppendToken(state.NotesText, state.TokenText);
   } else if (!state.Skipping) {
     AppendToken(state.LineText, state.TokenText);

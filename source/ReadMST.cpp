@@ -28,6 +28,15 @@ inline unsigned WordBytesOf16(const char* p) {
   const __m128i word = _mm_or_si128(letter, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('-')));
   return static_cast<unsigned>(_mm_movemask_epi8(word));
 }
+
+// Bit i set: byte i of the sixteen at p is "<", or (with high) 0xC2 or more.
+template <bool high>
+inline unsigned StopBytesOf16(const char* p) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  __m128i stops = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
+  if (high) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))), bytes));
+  return static_cast<unsigned>(_mm_movemask_epi8(stops));
+}
 #endif
 
 void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
@@ -47,6 +56,39 @@ void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
   for (; i < size; ++i) {
     const bool continues = kByteClass.of[static_cast<unsigned char>(line[i])] & kContinuesWord;
     bits[i / 64] |= std::uint64_t{continues} << (i % 64);
+  }
+}
+
+namespace {
+
+template <bool high>
+void MarkStops(const char* line, std::size_t size, std::uint64_t* bits) {
+  const std::size_t words = size / 64 + 1;
+  for (std::size_t w = 0; w < words; ++w) bits[w] = 0;
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  for (; i + 16 <= size; i += 16) bits[i / 64] |= std::uint64_t{StopBytesOf16<high>(line + i)} << (i % 64);
+  if (i < size && size >= 16) {
+    const unsigned rest = StopBytesOf16<high>(line + size - 16) >> (16 - (size - i));
+    bits[i / 64] |= std::uint64_t{rest} << (i % 64);
+    i = size;
+  }
+#endif
+  for (; i < size; ++i) {
+    const unsigned char c = static_cast<unsigned char>(line[i]);
+    bits[i / 64] |= std::uint64_t{c == '<' || (high && c >= 0xC2)} << (i % 64);
+  }
+  // The line's end stops a run.
+  bits[size / 64] |= std::uint64_t{1} << (size % 64);
+}
+
+}  // namespace
+
+void MarkStopBytes(const char* line, std::size_t size, bool highStops, std::uint64_t* bits) {
+  if (highStops) {
+    MarkStops<true>(line, size, bits);
+  } else {
+    MarkStops<false>(line, size, bits);
   }
 }
 
@@ -216,6 +258,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   FileName = path;
   LineNumber = tokenStart_ = 0;
   checkpoint_ = 0;
+  runs_ = false;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
   utf8First_ = Utf8Sighting{};
@@ -318,7 +361,49 @@ void TReadMST::ReadNextLine() {
 void TReadMST::MarkLine() {
   wordBits_.resize(Line.size() / 64 + 1);
   reading::MarkWordBytes(Line.data(), Line.size(), wordBits_.data());
+  if (runs_) MarkStopBytes();
   UpdatePlainPath();
+}
+
+void TReadMST::MarkStopBytes() {
+  stopBits_.resize(Line.size() / 64 + 1);
+  // Bytes that may start UTF-8 are looked at one by one until the source is known.
+  reading::MarkStopBytes(Line.data(), Line.size(), !utf8Noted_ && !Utf8Source, stopBits_.data());
+}
+
+void TReadMST::StartRuns() {
+  runs_ = true;
+  MarkStopBytes();
+}
+
+// A run that the quick way ends at a byte of 0xC2 or more, or past the
+// checkpoint: such a byte is a token of its own (looked at as UTF-8 while that
+// may be), inside the run; the run ends before the first token that starts at
+// the checkpoint or later.
+std::size_t TReadMST::ExtendRun(std::size_t start, std::size_t end) {
+  const std::size_t limit = checkpoint_ > start ? checkpoint_ : std::string::npos;
+  for (;;) {
+    if (end >= limit) return TokenStartFrom(start, limit);
+    if (end >= Line.size() || Line[end] == '<') return end;
+    if (!utf8Noted_ && !Utf8Source) NoteHighByte(end);
+    end = reading::NextSet(stopBits_.data(), end + 1);
+  }
+}
+
+// The first token start at position at or after it, in a run that starts at start.
+std::size_t TReadMST::TokenStartFrom(std::size_t start, std::size_t at) const {
+  auto continues = [this](std::size_t i) {
+    return (reading::kByteClass.of[static_cast<unsigned char>(Line[i])] & reading::kContinuesWord) != 0;
+  };
+  if (at >= Line.size() || !continues(at) || !continues(at - 1)) return at;
+  // Among bytes that continue words, the hyphens before the first letter are
+  // tokens of their own; from that letter on it is one word.
+  for (std::size_t i = at - 1;; --i) {
+    if (reading::kByteClass.of[static_cast<unsigned char>(Line[i])] & reading::kStartsWord) {
+      return reading::WordEnd(wordBits_.data(), at);
+    }
+    if (i == start || !continues(i - 1)) return at;
+  }
 }
 
 // Turns the UTF-8 line into code page 1252 in place: a character that the code

@@ -97,6 +97,19 @@ inline constexpr PlainKindTable kPlainKind;
 // hyphen). Covers the line, its terminating NUL (never set) and the rest of
 // the last word (never set); bits holds (size + 64) / 64 words.
 void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits);
+// The same for the bytes that end a run of text: "<", the line's end (bit
+// size) and, with highStops, every byte of 0xC2 or more.
+void MarkStopBytes(const char* line, std::size_t size, bool highStops, std::uint64_t* bits);
+
+// Position of the first set bit at position from or later; one must be set.
+inline std::size_t NextSet(const std::uint64_t* bits, std::size_t from) {
+  std::size_t index = from >> 6;
+  std::uint64_t set = bits[index] >> (from & 63);
+  if (set != 0) return from + static_cast<std::size_t>(__builtin_ctzll(set));
+  while ((set = bits[++index]) == 0) {
+  }
+  return index * 64 + static_cast<std::size_t>(__builtin_ctzll(set));
+}
 
 // Position of the first byte from position from on (from at most the line's
 // size) that continues no word, by the bits of MarkWordBytes. Each step reads
@@ -134,6 +147,11 @@ class TReadMST {
   }
   // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
+  // As ReadToken, but words, blanks and punctuation come as one token of kind
+  // tkText: the run of them up to the next tag or line end (or the checkpoint
+  // of a long line), the same bytes that ReadToken gives one by one. While a
+  // header field or title block takes the text, tokens come one by one.
+  void ReadTextRun(TTokenKind& kind, std::string_view& text, Tag& tag);
 
   // The token loop takes the window's messages and looks for a cancel at each
   // checkpoint: before the first token of every line, and in a long line before
@@ -219,9 +237,15 @@ class TReadMST {
   bool plainPath_ = true;
   // A tag that the line's end closes: its ">" is not in Line.
   std::string unclosedTag_;
-  // Which bytes of Line continue a word (reading::MarkWordBytes), made when
-  // the line is read.
+  // Which bytes of Line continue a word, and (once runs are read) which end a
+  // run (reading::MarkWordBytes, MarkStopBytes), made when the line is read.
   std::vector<std::uint64_t> wordBits_;
+  std::vector<std::uint64_t> stopBits_;
+  bool runs_ = false;  // ReadTextRun was called: the lines get their stops
+  void MarkStopBytes();
+  __attribute__((noinline, cold)) void StartRuns();
+  __attribute__((noinline)) std::size_t ExtendRun(std::size_t start, std::size_t end);
+  std::size_t TokenStartFrom(std::size_t start, std::size_t at) const;
   // File column of each byte of a decoded UTF-8 line (and one past its end);
   // empty while the line's bytes are the file's.
   std::vector<std::uint32_t> columns_;
@@ -264,6 +288,29 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text, Tag& t
       if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
       text = std::string_view(line + start, end - start);
       kind = plainKind;
+      tag = Tag::None;
+      tokenStart_ = LinePos;
+      LinePos = end + 1;
+      NoLineEndSpace = false;
+      return;
+    }
+  }
+  tag = ReadOtherToken(kind, text);
+}
+
+inline void TReadMST::ReadTextRun(TTokenKind& kind, std::string_view& text, Tag& tag) {
+  if (__builtin_expect(!runs_, 0)) StartRuns();
+  const std::size_t start = LinePos - 1;
+  if (start < Line.size() && plainPath_) {
+    const char* line = Line.data();
+    std::size_t end = reading::NextSet(stopBits_.data(), start);
+    // The usual run ends at "<" or at the line's end, before the checkpoint.
+    if (__builtin_expect((end < Line.size() && line[end] != '<') || end > checkpoint_, 0)) {
+      end = ExtendRun(start, end);
+    }
+    if (end != start) {
+      text = std::string_view(line + start, end - start);
+      kind = tkText;
       tag = Tag::None;
       tokenStart_ = LinePos;
       LinePos = end + 1;

@@ -18,6 +18,9 @@ enum TTokenKind : int {
   tkFormatTag = 9,
   tkPunct = 10,
   tkFontTag = 11,
+  // A run of words, blanks and punctuation up to the next tag or line end, for
+  // a caller that reads runs (TReadMST::ReadTextRun); never from ReadToken.
+  tkText = 12,
 };
 
 // Appends a token's text; one-byte tokens (blanks, punctuation) skip the

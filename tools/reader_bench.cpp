@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "source/ReadMST.h"
 
@@ -40,8 +41,10 @@ std::string GenerateSource(std::size_t megabytes) {
 
 // Tokenises the whole source once; Text is std::string_view (the reader's own
 // text) or std::string (a copy of every token, as a caller that keeps one does).
+// With runs, words, blanks and punctuation come as runs of text, as the
+// conversions read them; the loop passes the checkpoints as theirs does.
 template <typename Text>
-double TimeReading(const std::string& path, std::size_t& tokens) {
+double TimeReading(const std::string& path, std::size_t& tokens, bool runs = false) {
   Silent silent;
   mst::TReadMST reader(silent);
   auto start = std::chrono::steady_clock::now();
@@ -51,9 +54,19 @@ double TimeReading(const std::string& path, std::size_t& tokens) {
   }
   mst::TTokenKind kind = mst::tkEof;
   Text text;
+  mst::Tag tag = mst::Tag::None;
   tokens = 0;
   do {
-    reader.ReadToken(kind, text);
+    if (reader.AtCheckpoint()) reader.PassCheckpoint();
+    if constexpr (std::is_same_v<Text, std::string_view>) {
+      if (runs) {
+        reader.ReadTextRun(kind, text, tag);
+      } else {
+        reader.ReadToken(kind, text, tag);
+      }
+    } else {
+      reader.ReadToken(kind, text);
+    }
     ++tokens;
   } while (kind != mst::tkEof);
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -61,9 +74,10 @@ double TimeReading(const std::string& path, std::size_t& tokens) {
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : GenerateSource(5);
-  std::size_t tokens = 0;
+  std::size_t tokens = 0, runTokens = 0;
   const double views = TimeReading<std::string_view>(path, tokens);
   const double copies = TimeReading<std::string>(path, tokens);
+  const double runs = TimeReading<std::string_view>(path, runTokens, true);
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   const double megabytes = static_cast<double>(in.tellg()) / 1e6;
   rusage usage{};
@@ -72,5 +86,7 @@ int main(int argc, char** argv) {
               megabytes, tokens, views, megabytes / views, usage.ru_maxrss);
   std::printf("  with every token copied into a std::string: %.4f s (%.0f MB/s)\n", copies,
               megabytes / copies);
+  std::printf("  in runs of text, as the conversions read: %zu tokens, %.4f s (%.0f MB/s)\n", runTokens, runs,
+              megabytes / runs);
   return 0;
 }

@@ -41,5 +41,5 @@ done
 if [ -x "$build/reader-bench" ]; then
   rbase=$(count "$build/reader-bench" empty.mst)
   ir=$(count "$build/reader-bench" one.mst)
-  printf 'reader     %12d  %6.1f Ir/B (views and copies, two passes)\n' "$((ir - rbase))" "$(calc "($ir - $rbase) / $bytes")"
+  printf 'reader     %12d  %6.1f Ir/B (views, copies and runs: three passes)\n' "$((ir - rbase))" "$(calc "($ir - $rbase) / $bytes")"
 fi
