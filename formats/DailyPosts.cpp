@@ -199,7 +199,7 @@ class DailyPostWriter : public FormatWriter {
         if (!state.Printing) break;
         if (IsSyncMark(tag, 'C')) {
           StartPost(state, posts_);
-          if (state.Reader.BookNumber == 19) {
+          if (state.Reader.BookNumber == kPsalms) {
             FlushPostLine(state);
             WritePsalmHeading(state);
           }

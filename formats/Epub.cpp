@@ -24,7 +24,9 @@
 #include "base/Cp1252.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "conversion/PartMarks.h"
+#include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
@@ -612,16 +614,6 @@ void AppendHeadEnd(std::string& out) {
   out += "</title>\r\n<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n</head>\r\n";
 }
 
-void AppendNumber(std::string& out, unsigned number) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (n > 0) out += digits[--n];
-}
-
 // ---- the writer ----
 
 // Inline spans, outermost first. They are opened where text needs them and
@@ -683,8 +675,6 @@ struct BookEntry {
 };
 
 enum class BlockKind { None, Paragraph, PsalmTitle, BookTitle };
-
-constexpr BookNumberT kPsalms = 19;
 
 class EpubWriter : public FormatWriter {
  public:

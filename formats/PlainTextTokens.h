@@ -56,7 +56,4 @@ inline bool IsSyncMark(std::string_view text, char which) {
 // empty line, while a file is open.
 void WritePsalmHeading(ConversionState& state);
 
-// Decimal text of a number, appended without a temporary string.
-void AppendNumber(std::string& text, int number);
-
 }  // namespace mst

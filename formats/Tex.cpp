@@ -271,7 +271,7 @@ class TexWriter : public FormatWriter {
         break;
       case 'C':
         if (!texOpen_) return;
-        if (reader.BookNumber == 19) {
+        if (reader.BookNumber == kPsalms) {
           Put(state, "\\PsalmChap{");
           PutEscaped(state, reader.ChapterStr);
           Put(state, "}");

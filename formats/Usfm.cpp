@@ -24,8 +24,6 @@
 namespace mst {
 namespace {
 
-constexpr BookNumberT kPsalms = 19;
-
 // Character styles of the source, one bit each.
 enum Style : std::uint8_t { kRed = 1, kItalic = 2, kBold = 4, kUnderline = 8 };
 constexpr int kStyleCount = 4;

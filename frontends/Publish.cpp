@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "base/TextFile.h"
 #include "conversion/Conversion.h"
 #include "frontends/Driver.h"

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "base/TextFile.h"
 #include "conversion/TextHelpers.h"
 

@@ -27,6 +27,7 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
