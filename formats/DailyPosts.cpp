@@ -232,6 +232,6 @@ void StartPost(ConversionState& state, PostCounters& posts) {
   }
 }
 
-std::unique_ptr<FormatWriter> MakeDailyPostWriter() { return std::make_unique<DailyPostWriter>(); }
+std::unique_ptr<FormatWriter> MakeDailyPostsWriter() { return std::make_unique<DailyPostWriter>(); }
 
 }  // namespace mst

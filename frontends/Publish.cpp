@@ -16,34 +16,25 @@
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
+#include "source/FormatList.h"
 
 namespace mst {
 
 namespace {
 
-// Every format a publish writes, one row each, in the order of the table: its
-// index, table name, subfolder, the destination's name ("NAME" is the source's
-// name without its extension; the per-book formats use only its folder), and the
-// kit copied beside the output.
-struct PublishFormat {
-  int Index;
-  const char* Name;
-  const char* Folder;
-  const char* Destination;
+// A publish converts into every format of the format list, in its order (each
+// row names the format's folder and destination), and then runs the steps that
+// are no format, these rows, in their order. A kit is copied from the kit folder
+// into a format's folder once that format is done; its files count in the
+// format's row of the table.
+struct KitStep {
   const char* Kit;
+  Format Into;
 };
 
-const PublishFormat kPublishFormats[] = {
-    {0, "plain text", "txt", "NAME.txt", nullptr},
-    {1, "daily posts", "queue", "NAME.txt", nullptr},
-    {2, "RTF", "rtf", "NAME.rtf", nullptr},
-    {3, "tagged source", "mst", "NAME.mst", nullptr},
-    {4, "HTML", "htm", "NAME.htm", "site"},
-    {5, "Online Bible", "olb", "NAME.txt", nullptr},
-    {6, "BibleWorks", "bw", "NAME.txt", nullptr},
-    {7, "TeX", "tex", "NAME.tex", "tex"},
-    {8, "EPUB", "epub", "NAME.epub", nullptr},
-    {9, "USFM", "usfm", "NAME.usfm", nullptr},
+const KitStep kKitSteps[] = {
+    {"site", Format::Html},  // the style sheet, script, index and glossary that the pages expect
+    {"tex", Format::Tex},    // the macros the books call and a main file that typesets them
 };
 
 bool IsDirectory(const std::string& path) {
@@ -80,12 +71,7 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-bool IsPublishFolder(const std::string& name) {
-  for (const PublishFormat& format : kPublishFormats) {
-    if (name == format.Folder) return true;
-  }
-  return false;
-}
+bool IsPublishFolder(const std::string& name) { return FormatOfFolder(name) >= 0; }
 
 // Locks the edition's folder while a publish runs there, so that a second
 // publish into it cannot remove the files the first is writing (each format's
@@ -184,15 +170,20 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     RemoveLastPublish(window, root, sourcePath, result.AnyFailed);
   }
 
-  for (const PublishFormat& format : kPublishFormats) {
+  // What each format's folder held before the publish wrote there; a format
+  // that did not run has no entry. Its row counts the files once every step is done.
+  std::vector<FolderFiles> before(kFormatCount);
+  std::vector<bool> ran(kFormatCount, false), completed(kFormatCount, false);
+  for (const FormatInfo& format : kFormats) {
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
     if (result.Cancelled || sourceMissing || !reason.empty()) {
       result.Formats.push_back(row);
       continue;
     }
-    const FolderFiles before = ListFolderFiles(sub);
-    const std::string dest = sub + "/" + Replace(format.Destination, "NAME", name);
+    ran[format.Index] = true;
+    before[format.Index] = ListFolderFiles(sub);
+    const std::string dest = sub + "/" + Replace(format.File, "NAME", name);
     bool ok = false;
     const std::string subReason = MakeFolders(sub);
     if (!subReason.empty()) {
@@ -213,18 +204,32 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         }
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
-        if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub);
       }
     }
-    const FolderFiles after = ListFolderFiles(sub);
-    for (const std::string& file : ChangedFiles(before, after)) {
+    completed[format.Index] = ok;
+    if (!result.Cancelled) row.Outcome = ok ? "done" : "failed";
+    if (!ok && !result.Cancelled) result.AnyFailed = true;
+    result.Formats.push_back(row);
+  }
+
+  for (const KitStep& step : kKitSteps) {
+    const int index = IndexOf(step.Into);
+    if (!completed[index]) continue;
+    if (!CopyKit(window, kitFolder + "/" + step.Kit, root + "/" + kFormats[index].Folder)) {
+      result.Formats[index].Outcome = "failed";
+      result.AnyFailed = true;
+    }
+  }
+
+  for (const FormatInfo& format : kFormats) {
+    if (!ran[format.Index]) continue;
+    PublishedFormat& row = result.Formats[format.Index];
+    const FolderFiles after = ListFolderFiles(root + "/" + format.Folder);
+    for (const std::string& file : ChangedFiles(before[format.Index], after)) {
       written.push_back(std::string(format.Folder) + "/" + file);
       ++row.Files;
       row.Bytes += after.at(file).Size;
     }
-    if (!result.Cancelled) row.Outcome = ok ? "done" : "failed";
-    if (!ok && !result.Cancelled) result.AnyFailed = true;
-    result.Formats.push_back(row);
   }
   if (reason.empty()) WriteList(window, root, written, result.AnyFailed);
 

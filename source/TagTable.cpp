@@ -5,11 +5,6 @@
 
 namespace mst {
 
-const char* const kFormatColumnNames[kFormatColumns] = {
-    "Plain text", "Daily posts", "RTF",        "Tagged source",
-    "HTML",       "Online Bible", "BibleWorks", "TeX",
-    "EPUB",       "USFM"};
-
 namespace {
 
 constexpr TagMatch X = TagMatch::Exact;
@@ -390,8 +385,8 @@ const TagInfo* FindTagIgnoringCase(std::string_view tag) {
 }
 
 int FormatColumn(std::string_view name) {
-  for (int column = 0; column < kFormatColumns; ++column) {
-    if (name == kFormatColumnNames[column]) return column;
+  for (const FormatInfo& format : kFormats) {
+    if (name == format.Column) return format.Index;
   }
   return -1;
 }

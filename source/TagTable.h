@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "source/FormatList.h"
 #include "source/Tokens.h"
 
 namespace mst {
@@ -33,14 +34,13 @@ enum class SpanScope {
 // Loose rule a warning (the markup allows readings), None is no rule.
 enum class PairRule { None, Loose, Strict };
 
-// Destination formats, in the order of their index (of the window's items); a
-// writer added later gets a column here and a cell in each row (rows that leave
-// it out read "ignored"). A cell with a code span (`...`) is already written for
-// the pages; others are put in one when they hold a tag.
-constexpr int kFormatColumns = 10;
-extern const char* const kFormatColumnNames[kFormatColumns];
+// Each row has a cell for each destination format, in the order of their index
+// (source/FormatList.def names the columns); a format added later gets a cell
+// in each row (rows that leave it out read "ignored"). A cell with a code span
+// (`...`) is already written for the pages; others are put in one when they
+// hold a tag.
 
-// The column of a format by its name in kFormatColumnNames, or -1.
+// The column of a format by its name (FormatInfo::Column), or -1.
 int FormatColumn(std::string_view name);
 
 struct TagInfo {
@@ -54,7 +54,7 @@ struct TagInfo {
   PairRule CloseRule;      // closing tags: how wrong it is when no such span is open
   TagPlace Where;
   const char* Meaning;     // one line for translators
-  const char* Formats[kFormatColumns];  // what each format makes of it; nullptr: ignored
+  const char* Formats[kFormatCount];  // what each format makes of it; nullptr: ignored
 };
 
 extern const TagInfo kTagTable[];

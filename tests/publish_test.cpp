@@ -299,5 +299,32 @@ TEST(Publish, CancelEndsTheRunningFormatAndSkipsTheRest) {
   EXPECT_EQ(table.substr(table.size() - 10), "cancelled\n") << table;
 }
 
+// The kits are steps after the formats: a missing kit fails the row of the
+// format it goes with, after every format has run, and the row still counts
+// what the format wrote.
+TEST(Publish, MissingKitFailsTheRowOfItsFormat) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H4>Draft.<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n");
+  ::mkdir((dir / "kits").c_str(), 0755);
+  ::mkdir((dir / "kits/tex").c_str(), 0755);
+  WriteFileBytes(dir / "kits/tex/mstmacros.tex", "% macros\n");
+  MemoryWindow window;
+  window.Converter().SetKeepGoing();
+  const PublishResult result = PublishEdition(window, dir / "src.mst", dir / "ed", false, false, dir / "kits");
+  EXPECT_TRUE(result.AnyFailed);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_EQ(window.Messages, std::vector<std::string>{"Error! " + (dir / "kits/site") + ": the kit is missing"});
+  ASSERT_EQ(result.Formats.size(), kFolders.size());
+  for (const PublishedFormat& row : result.Formats) {
+    EXPECT_EQ(row.Outcome, row.Folder == "htm" ? "failed" : "done") << row.Folder;
+    EXPECT_EQ(row.Files, FilesIn(dir / "ed/" + row.Folder).size()) << row.Folder;
+  }
+  EXPECT_EQ(ReadFileBytes(dir / "ed/tex/mstmacros.tex"), "% macros\n");
+  EXPECT_TRUE(FileExists(dir / "ed/htm/Genesis.htm"));
+  const std::string list = ReadFileBytes(dir / "ed/publish.lst");
+  EXPECT_NE(list.find("tex/mstmacros.tex\r\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("htm/Genesis.htm\r\n"), std::string::npos) << list;
+}
+
 }  // namespace
 }  // namespace mst::test
