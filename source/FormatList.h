@@ -36,7 +36,6 @@ inline constexpr FormatInfo kFormats[] = {
 inline constexpr int kFormatCount = static_cast<int>(sizeof kFormats / sizeof kFormats[0]);
 
 constexpr int IndexOf(Format format) { return static_cast<int>(format); }
-constexpr const FormatInfo& InfoOf(Format format) { return kFormats[IndexOf(format)]; }
 
 // The format index of a switch letter ("T" for "/T"), or -1.
 constexpr int FormatOfSwitch(char letter) {
