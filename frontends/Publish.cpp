@@ -16,6 +16,7 @@
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
+#include "frontends/PublishPdf.h"
 #include "source/FormatList.h"
 
 namespace mst {
@@ -23,10 +24,12 @@ namespace mst {
 namespace {
 
 // A publish converts into every format of the format list, in its order (each
-// row names the format's folder and destination), and then runs the steps that
-// are no format, these rows, in their order. A kit is copied from the kit folder
-// into a format's folder once that format is done; its files count in the
-// format's row of the table.
+// row names the format's folder and destination: "NAME" is the source's name
+// without its extension, and the per-book formats use only the folder), and then
+// runs the steps that are no format, these rows, in their order.
+
+// First the kits: each is copied from the kit folder into the folder of a
+// format that is done, and its files count in that format's row.
 struct KitStep {
   const char* Kit;
   Format Into;
@@ -35,6 +38,28 @@ struct KitStep {
 const KitStep kKitSteps[] = {
     {"site", Format::Html},  // the style sheet, script, index and glossary that the pages expect
     {"tex", Format::Tex},    // the macros the books call and a main file that typesets them
+};
+
+// Then the steps with a folder and a row of their own, after the formats' rows.
+struct StepRun {
+  ConverterWindow& Window;
+  PublishResult& Result;
+  const std::string& Source;  // the source's path
+  const std::string& Root;    // the edition's folder
+  const std::string& Dest;    // the step's file in its folder
+};
+void TypesetRow(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written);
+
+struct RowStep {
+  const char* Name;
+  const char* Folder;
+  const char* File;
+  // Runs the step: sets the row's outcome and counts, and adds what it wrote ("folder/file").
+  void (*Run)(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written);
+};
+
+const RowStep kRowSteps[] = {
+    {"PDF", "pdf", "NAME.pdf", TypesetRow},  // the TeX edition typeset (PublishPdf.cpp)
 };
 
 bool IsDirectory(const std::string& path) {
@@ -71,7 +96,12 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
-bool IsPublishFolder(const std::string& name) { return FormatOfFolder(name) >= 0; }
+bool IsPublishFolder(const std::string& name) {
+  for (const RowStep& step : kRowSteps) {
+    if (name == step.Folder) return true;
+  }
+  return FormatOfFolder(name) >= 0;
+}
 
 // Locks the edition's folder while a publish runs there, so that a second
 // publish into it cannot remove the files the first is writing (each format's
@@ -142,6 +172,32 @@ void WriteList(ConverterWindow& window, const std::string& folder, const std::ve
   }
 }
 
+// The PDF row: the TeX row's edition of this publish typeset, when that row is
+// done (its kit copied). Plain TeX not installed leaves the row not run and the
+// outcome as it is.
+void TypesetRow(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written) {
+  const std::string sub = run.Root + "/" + row.Folder;
+  const FolderFiles before = ListFolderFiles(sub);
+  if (run.Result.Formats[IndexOf(Format::Tex)].Outcome != "done") {
+    row.Outcome = "not run: the TeX edition was not made";
+    return;
+  }
+  PdfJob job;
+  job.TexFolder = run.Root + "/" + kFormats[IndexOf(Format::Tex)].Folder;
+  job.PdfFile = run.Dest;
+  job.Source = run.Source;
+  const PdfOutcome pdf = TypesetPdf(run.Window, job);
+  row.Outcome = pdf.Text;
+  if (pdf.Result == PdfOutcome::Kind::Failed) run.Result.AnyFailed = true;
+  if (pdf.Result == PdfOutcome::Kind::Cancelled) run.Result.Cancelled = true;
+  const FolderFiles after = ListFolderFiles(sub);
+  for (const std::string& file : ChangedFiles(before, after)) {
+    written.push_back(std::string(row.Folder) + "/" + file);
+    ++row.Files;
+    row.Bytes += after.at(file).Size;
+  }
+}
+
 }  // namespace
 
 PublishResult PublishEdition(ConverterWindow& window, const std::string& source, const std::string& folder,
@@ -170,8 +226,8 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     RemoveLastPublish(window, root, sourcePath, result.AnyFailed);
   }
 
-  // What each format's folder held before the publish wrote there; a format
-  // that did not run has no entry. Its row counts the files once every step is done.
+  // What each format's folder held before the publish wrote there; its row
+  // counts the files once the kits are copied.
   std::vector<FolderFiles> before(kFormatCount);
   std::vector<bool> ran(kFormatCount, false), completed(kFormatCount, false);
   for (const FormatInfo& format : kFormats) {
@@ -220,7 +276,6 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
       result.AnyFailed = true;
     }
   }
-
   for (const FormatInfo& format : kFormats) {
     if (!ran[format.Index]) continue;
     PublishedFormat& row = result.Formats[format.Index];
@@ -230,6 +285,15 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
       ++row.Files;
       row.Bytes += after.at(file).Size;
     }
+  }
+
+  for (const RowStep& step : kRowSteps) {
+    PublishedFormat row{step.Name, step.Folder, 0, 0, "not run"};
+    if (!result.Cancelled && !sourceMissing && reason.empty()) {
+      const std::string dest = root + "/" + step.Folder + "/" + Replace(step.File, "NAME", name);
+      step.Run(StepRun{window, result, sourcePath, root, dest}, row, written);
+    }
+    result.Formats.push_back(row);
   }
   if (reason.empty()) WriteList(window, root, written, result.AnyFailed);
 

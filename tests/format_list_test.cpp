@@ -51,12 +51,14 @@ TEST(FormatList, ConsoleManualPageDescribesEveryFormatSwitch) {
   }
 
   // publish's folders, in the order of the list, and the settings file's range.
-  std::string folders = ".BR";
+  std::string folders = "\n.BR";
   for (const FormatInfo& format : kFormats) {
     folders += std::string(" ") + format.Folder +
-               (format.Index + 2 < kFormatCount ? " \", \"" : format.Index + 2 == kFormatCount ? " \" and \"" : " .");
+               (format.Index + 2 < kFormatCount ? " \", \"" : format.Index + 2 == kFormatCount ? " \" and \"" : " ");
   }
-  EXPECT_NE(page.find("\n" + folders + "\n"), std::string::npos) << folders;
+  const std::size_t at = page.find(folders);
+  ASSERT_NE(at, std::string::npos) << folders;
+  EXPECT_NE(std::string(".,").find(page[at + folders.size()]), std::string::npos) << folders << " ends the list";
   EXPECT_NE(page.find("(0 to " + std::to_string(kFormatCount - 1) + ")"), std::string::npos);
 }
 
