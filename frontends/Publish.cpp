@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "base/Paths.h"
-#include "base/Trim.h"
 #include "base/TextFile.h"
+#include "base/Trim.h"
 #include "conversion/Conversion.h"
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"

@@ -3,8 +3,8 @@
 #include "TestSupport.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
-#include "base/Trim.h"
 #include "base/TextFile.h"
+#include "base/Trim.h"
 #include "conversion/TextHelpers.h"
 
 namespace mst {
