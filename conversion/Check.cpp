@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "conversion/Cp1252.h"
 #include "conversion/Errors.h"
 #include "source/BookTables.h"
 
@@ -403,10 +404,14 @@ CheckResult CheckSource(const std::string& path) {
 int RunCheckCommand(const std::string& source, std::FILE* out, std::FILE* err) {
   const CheckResult result = CheckSource(source);
   if (!result.Readable) {
-    std::fprintf(err, "%s\n", result.Failure.c_str());
+    std::fprintf(err, "%s\n", ShowControlBytes(result.Failure).c_str());
     return 2;
   }
-  for (const Finding& finding : result.Findings) std::fprintf(out, "%s\n", FindingLine(finding).c_str());
+  // Control bytes of marks and of the source's name are shown as "\xHH": a line
+  // end in them would otherwise begin a finding of its own.
+  for (const Finding& finding : result.Findings) {
+    std::fprintf(out, "%s\n", ShowControlBytes(FindingLine(finding)).c_str());
+  }
   std::fprintf(out, "%s\n", CheckSummary(result.Errors, result.Warnings).c_str());
   return result.Errors > 0 ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 
 #include <nettle/sha1.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "conversion/Errors.h"
 #include "conversion/PartMarks.h"
 #include "conversion/Paths.h"
+#include "conversion/TextFile.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
@@ -338,8 +340,9 @@ class EpubContainer {
   EpubContainer& operator=(const EpubContainer&) = delete;
   ~EpubContainer() { Abandon(); }
 
-  void Create(const std::string& path, std::time_t date) {
+  void Create(const std::string& path, std::time_t date, const OutputRules& rules) {
     path_ = path;
+    rules_ = rules;
     dosDate_ = DosDate(date);
     zlib_filefunc64_def functions{};
     functions.zopen64_file = &OpenFile;
@@ -351,7 +354,9 @@ class EpubContainer {
     functions.zerror_file = &ErrorFile;
     functions.opaque = this;
     zip_ = zipOpen2_64(path_.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
-    if (zip_ == nullptr) throw IoError(path_, std::string("cannot create: ") + std::strerror(lastError_));
+    if (zip_ == nullptr) {
+      throw IoError(path_, !openFailure_.empty() ? openFailure_ : std::string("cannot create: ") + std::strerror(lastError_));
+    }
     buffer_.reserve(kBufferSize + 4096);
   }
 
@@ -514,9 +519,18 @@ class EpubContainer {
   }
 
   static EpubContainer& Self(voidpf opaque) { return *static_cast<EpubContainer*>(opaque); }
+  // Opened as every output file is, so that a link is replaced, not written through.
   static voidpf OpenFile(voidpf opaque, const void* name, int) {
-    std::FILE* file = std::fopen(static_cast<const char*>(name), "wb");
-    if (file == nullptr) Self(opaque).lastError_ = errno;
+    EpubContainer& self = Self(opaque);
+    const int descriptor = OpenOutputFile(static_cast<const char*>(name), self.rules_, self.openFailure_);
+    std::FILE* file = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
+    if (file == nullptr) {
+      self.lastError_ = errno;
+      if (descriptor >= 0) {
+        self.openFailure_ = std::string("cannot create: ") + std::strerror(errno);
+        ::close(descriptor);
+      }
+    }
     return file;
   }
   static uLong ReadFile(voidpf, voidpf, void*, uLong) { return 0; }
@@ -552,6 +566,8 @@ class EpubContainer {
 
   zipFile zip_ = nullptr;
   std::string path_;
+  OutputRules rules_;
+  std::string openFailure_;  // why the file could not be opened, or empty
   uLong dosDate_ = 0;
   int lastError_ = 0;
   bool abandoning_ = false;
@@ -749,7 +765,7 @@ class EpubWriter : public FormatWriter {
 void EpubWriter::Start(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   language_ = EpubLanguageTag(reader.HeaderL);
-  container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate);
+  container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate, state.OutputFiles);
   // "mimetype" first and stored, so that a reader can tell the file by its first bytes.
   container_.StartEntry("mimetype", true);
   Out() += "application/epub+zip";
