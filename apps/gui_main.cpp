@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "conversion/ConsoleWindow.h"
-#include "conversion/Locations.h"
+#include "frontends/ConsoleWindow.h"
+#include "frontends/Locations.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 #include "window/Screenshot.h"

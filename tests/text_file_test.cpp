@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 
 namespace mst::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "conversion/Settings.h"
+#include "frontends/Settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 
 namespace mst {
 

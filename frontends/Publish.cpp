@@ -1,24 +1,23 @@
-#include "conversion/Publish.h"
+#include "frontends/Publish.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 
+#include "base/Paths.h"
+#include "base/TextFile.h"
 #include "conversion/Conversion.h"
-#include "conversion/Driver.h"
-#include "conversion/FolderFiles.h"
-#include "conversion/FolderLock.h"
-#include "conversion/Paths.h"
-#include "conversion/TextFile.h"
+#include "frontends/Driver.h"
+#include "frontends/FolderFiles.h"
+#include "frontends/FolderLock.h"
 #include "source/ReadMST.h"
 
 namespace mst {

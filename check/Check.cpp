@@ -1,10 +1,10 @@
-#include "conversion/Check.h"
+#include "check/Check.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "conversion/Cp1252.h"
-#include "conversion/Errors.h"
+#include "base/Cp1252.h"
+#include "base/Errors.h"
 #include "source/BookTables.h"
 
 namespace mst {

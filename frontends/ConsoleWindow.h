@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/ConverterWindow.h"
-#include "conversion/Cp1252.h"  // ShowControlBytes
+#include "base/Cp1252.h"  // ShowControlBytes
+#include "frontends/MemoryWindow.h"
 
 namespace mst {
 
