@@ -64,7 +64,7 @@ class PublishFixture : public ::testing::Test {
   }
   int Run(const std::string& args) {
     // A publish that hangs ends after a minute (status 124) instead of holding the suite up.
-    const std::string command = "cd '" + dir_.Path() + "' && env -u MSTCNVT_SETTINGS timeout 60 ./mstcnvt-cli " +
+    const std::string command = "cd '" + dir_.Path() + "' && env -u MSTCNVT_SETTINGS timeout -s KILL 60 ./mstcnvt-cli " +
                                 args + " >stdout.txt 2>stderr.txt";
     const int raw = std::system(command.c_str());
     out_ = ReadFileBytes(dir_ / "stdout.txt");
@@ -485,7 +485,7 @@ TEST_F(PublishFixture, AListThatIsNoFileOfItsOwnIsNeitherReadNorWrittenThrough) 
     EXPECT_EQ(FileExists(dir_ / ed + "/txt/keep.txt"), !c.Read);
     struct stat info {};
     ASSERT_EQ(::lstat((dir_ / ed + "/publish.lst").c_str(), &info), 0);
-    EXPECT_TRUE(S_ISREG(info.st_mode));
+    ASSERT_TRUE(S_ISREG(info.st_mode)) << "it would be waited on";
     EXPECT_EQ(info.st_nlink, 1u);
     EXPECT_NE(ReadFileBytes(dir_ / ed + "/publish.lst").find("txt/Genesis.txt\r\n"), std::string::npos);
   }
