@@ -217,6 +217,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   LineNumber = tokenStart_ = 0;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
+  utf8First_ = Utf8Sighting{};
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
@@ -242,7 +243,7 @@ bool TReadMST::BeginSource(const std::string& path) {
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
                                &HeaderT, &HeaderJoined, &HeaderE, &HeaderL, &HeaderS, &HeaderU,
-                               &HeaderV}) {
+                               &HeaderV, &HeaderO, &HeaderR, &HeaderW, &HeaderY}) {
       field->clear();
     }
     InTT = InTB = InTH = InTS = InTN = false;
@@ -263,6 +264,7 @@ bool TReadMST::OpenSource(const std::string& path) {
   try {
     TTokenKind kind = tkEof;
     std::string_view text;
+    Tag tag = Tag::None;
     bool inHeader = false;
     std::size_t from = 0;  // where the header part begins on the current line
     for (;;) {
@@ -275,14 +277,14 @@ bool TReadMST::OpenSource(const std::string& path) {
       }
       // The token starts here, or at the start of the next line.
       const std::size_t start = LinePos == 0 ? 0 : LinePos - 1;
-      ReadToken(kind, text);
+      ReadToken(kind, text, tag);
       if (kind == tkEof) break;
       if (kind != tkHeaderTag) continue;
       if (!inHeader) {
         inHeader = true;
         from = start;
       }
-      if (text.size() > 2 && text[2] == '0') {
+      if (tag == Tag::HeaderEnd) {
         HeaderPart.append(Line, from, start - from);
         break;
       }
@@ -347,11 +349,11 @@ void TReadMST::DecodeUtf8Line() {
     } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", c);
-      missing_.emplace_back(decoded.size(),
-                            length != 0 ? "character " + CodePointText(cp) +
-                                              " is not in code page 1252: written as \"?\""
-                                        : std::string("byte ") + hex +
-                                              " is not UTF-8: written as \"?\"");
+      if (length != 0) {
+        missing_.push_back({decoded.size(), FindingId::NotInCodePage, CodePointText(cp)});
+      } else {
+        missing_.push_back({decoded.size(), FindingId::NotUtf8Byte, hex});
+      }
       decoded.push_back('?');
     }
     i += length != 0 ? length : 1;
@@ -362,22 +364,31 @@ void TReadMST::DecodeUtf8Line() {
 }
 
 // A byte of 0xC2 or more in a source read as code page 1252: if it starts a
-// UTF-8 sequence, the file was probably saved as UTF-8 (said once).
+// UTF-8 sequence for the second time, the file was probably saved as UTF-8
+// (said once, at the first). One such pair of code page 1252 characters, as
+// 0xC6 and a no-break space (0xA0), is no sign of it.
 void TReadMST::NoteHighByte(std::size_t start) {
   char32_t cp = 0;
   const std::size_t length = Utf8Sequence(Line, start, cp);
   if (length == 0) return;
+  if (utf8First_.Line == 0) {
+    utf8First_ = Utf8Sighting{LineNumber, start + 1, cp};
+    return;
+  }
   utf8Noted_ = true;
-  Warn(start + 1, "text looks like UTF-8 (" + CodePointText(cp) +
-                      "), but a source without a byte-order mark is read as code page 1252");
+  Warn(utf8First_.Line, utf8First_.Column, FindingId::Utf8Looking, CodePointText(utf8First_.CodePoint));
 }
 
-void TReadMST::Warn(std::size_t column, const std::string& text) {
+void TReadMST::Warn(std::size_t column, FindingId id, std::string_view argument) {
+  Warn(LineNumber, column, id, argument);
+}
+
+void TReadMST::Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument) {
   SourcePlace place;
   place.File = FileName;
-  place.Line = LineNumber;
+  place.Line = line;
   place.Column = column;
-  messages_.ShowWarning(place, text);
+  messages_.ShowFinding(place, id, FindingText(id, {argument}));
 }
 
 void TReadMST::CloseSource() {
@@ -400,13 +411,14 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
 }
 
-void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
+void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
       ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
+      tag = Tag::None;
       text = kEmptyText;
       tokenStart_ = 0;
       return;
@@ -418,6 +430,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (start >= size) {
     // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
+    tag = Tag::None;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
       text = kEmptyText;
@@ -445,9 +458,10 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
       LinePos = size + 1;
     }
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
-    HandleTag(kind, text);
+    HandleTag(kind, tag, text);
     return;
   }
+  tag = Tag::None;
   std::size_t end = start + 1;
   if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
@@ -466,52 +480,50 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
 
 // Warnings of the characters that became "?" in the token just read.
 void TReadMST::WarnMissing() {
-  while (nextMissing_ < missing_.size() && missing_[nextMissing_].first < LinePos - 1) {
-    const std::size_t at = missing_[nextMissing_].first;
-    Warn(columns_[at], missing_[nextMissing_].second);
+  while (nextMissing_ < missing_.size() && missing_[nextMissing_].At < LinePos - 1) {
+    const MissingCharacter& missing = missing_[nextMissing_];
+    Warn(columns_[missing.At], missing.Id, missing.Argument);
     ++nextMissing_;
   }
   pendingMissing_ = nextMissing_ < missing_.size();
   UpdatePlainPath();
 }
 
-void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
-  const char second = tag.size() > 1 ? tag[1] : 0;
-  const char third = tag.size() > 2 ? tag[2] : 0;
-  switch (second) {
-    case 'B':
-      kind = tkBookTitleTag;
+// The tag's kind and the reader's work come from its family in the tag list
+// (the second character), so that an unknown tag of a family ("<Fx>", "<SD1>")
+// is read as its family's; the tag's value is its row of the list.
+void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
+  const unsigned char second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
+  const char third = text.size() > 2 ? text[2] : 0;
+  const TagFamily family = kTagFamilies.of[second];
+  kind = family.Kind;
+  tag = TagOf(text);
+  switch (family.Work) {
+    case TagFamilyWork::NoWork:
+      return;
+    case TagFamilyWork::LineMark:
+      if (third == 'M' || third == 'L') NoLineEndSpace = true;
+      return;
+    case TagFamilyWork::SyncMark:
+      if (tag == Tag::BookMark) {
+        BookMark(text);
+      } else if (tag == Tag::ChapterMark) {
+        NumberMark(text, true);
+      } else if (tag == Tag::VerseMark) {
+        NumberMark(text, false);
+      }
+      return;
+    case TagFamilyWork::PartMark:
       HeaderSelector = 0;
       if (HeaderU.empty()) HeaderU = "Psalm";
       break;
-    case 'C':
-      kind = tkFormatTag;
-      if (third == 'M' || third == 'L') NoLineEndSpace = true;
-      break;
-    case 'F':
-      kind = tkFontTag;
-      break;
-    case 'H':
-      kind = tkHeaderTag;
+    case TagFamilyWork::HeaderField:
       HeaderSelector = third;
-      if (third == '0') HeaderEnded = true;
+      if (tag == Tag::HeaderEnd) HeaderEnded = true;
       break;
-    case 'J':
-      kind = tkJustifyTag;
-      break;
-    case 'S':
-      kind = tkSyncTag;
-      if (third == 'B') {
-        BookMark(tag);
-      } else if (third == 'C') {
-        NumberMark(tag, true);
-      } else if (third == 'V') {
-        NumberMark(tag, false);
-      }
-      break;
-    case 'T':
-      kind = tkBookTitleTag;
+    case TagFamilyWork::TitleBlock:
       HeaderSelector = 0;
+      // By the third character alone, so "<TTx>" opens the title too.
       switch (third) {
         case 'T': Title.clear(); InTT = true; break;
         case 'B': InTB = true; break;
@@ -526,15 +538,11 @@ void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
         default: break;
       }
       break;
-    case 'Z':
-      kind = tkEndTag;
+    case TagFamilyWork::EndMark:
       HeaderSelector = 0;
       PrevBookNumber = BookNumber;
       BookNumber = 91;
       if (third == 'Z') CloseSource();
-      break;
-    default:
-      kind = tkFormatTag;
       break;
   }
   UpdateCapturing();
@@ -594,17 +602,19 @@ void TReadMST::Capture(std::string_view text) {
     case 'T': field = &HeaderT; break;
     case 'U': field = &HeaderU; break;
     case 'V': field = &HeaderV; break;
-    case 'O': separator = ". "; break;
-    case 'R': separator = " "; break;
-    case 'Y': separator = " "; break;
-    case 'W': separator = " \xA9 "; break;
+    case 'O': field = &HeaderO; separator = ". "; break;
+    case 'R': field = &HeaderR; separator = " "; break;
+    case 'Y': field = &HeaderY; separator = " "; break;
+    case 'W': field = &HeaderW; separator = " \xA9 "; break;
     default: break;
   }
   if (field != nullptr) {
     *field += text;
-  } else if (separator != nullptr) {
-    HeaderJoined += text;
-    HeaderJoined += separator;
+    // The status display shows these four together, each piece followed by its separator.
+    if (separator != nullptr) {
+      HeaderJoined += text;
+      HeaderJoined += separator;
+    }
   } else if (InTT) {
     Title += text;
   } else if (InTB || InTH || InTS) {
