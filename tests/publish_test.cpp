@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -450,6 +451,31 @@ TEST(Publish, APublishKilledAtAnyFileIsUndoneByTheNext) {
     for (const auto& [name, content] : fresh) EXPECT_EQ(left.count(name), 1u) << name << " is missing";
     EXPECT_TRUE(left == fresh) << "the same files, but not the same bytes";
   }
+
+  // A full disk (a file size limit stands for it): writes fail, the list's
+  // among them, and the list is not replaced by a short one at the end.
+  SCOPED_TRACE("a full disk");
+  const std::string folder = dir / "full";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 8192;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    MemoryWindow full;
+    ::_exit(PublishEdition(full, dir / "many.mst", folder, false, true, MST_SOURCE_DIR).AnyFailed ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "3: no file size limit, 4: the publish did not fail";
+  ASSERT_GT(Tree(folder).size(), 100u);
+  MemoryWindow next;
+  EXPECT_FALSE(PublishEdition(next, small, folder, false, true, MST_SOURCE_DIR).AnyFailed);
+  const auto left = Tree(folder);
+  for (const auto& [name, content] : left) EXPECT_EQ(fresh.count(name), 1u) << name << " is left over";
+  EXPECT_TRUE(left == fresh);
 }
 
 // A list that is a link, a file with another name or a FIFO: publish neither
