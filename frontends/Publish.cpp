@@ -18,6 +18,7 @@
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
+#include "frontends/PublishPdf.h"
 #include "source/ReadMST.h"
 
 namespace mst {
@@ -27,9 +28,12 @@ namespace {
 // Every format a publish writes, one row each, in the order of the table: its
 // index, table name, subfolder, the destination's name ("NAME" is the source's
 // name without its extension; the per-book formats use only its folder), and the
-// kit copied beside the output.
+// kit copied beside the output. The PDF row converts nothing: it typesets the
+// TeX row's edition (PublishPdf.cpp).
+constexpr int kTypesetTex = -1;
+
 struct PublishFormat {
-  int Index;
+  int Index;  // the destination format, or kTypesetTex
   const char* Name;
   const char* Folder;
   const char* Destination;
@@ -45,6 +49,7 @@ const PublishFormat kPublishFormats[] = {
     {5, "Online Bible", "olb", "NAME.txt", nullptr},
     {6, "BibleWorks", "bw", "NAME.txt", nullptr},
     {7, "TeX", "tex", "NAME.tex", "tex"},
+    {kTypesetTex, "PDF", "pdf", "NAME.pdf", nullptr},
     {8, "EPUB", "epub", "NAME.epub", nullptr},
     {9, "USFM", "usfm", "NAME.usfm", nullptr},
 };
@@ -305,13 +310,16 @@ class PublishList : public OutputWatch {
   std::vector<std::string> order_;
 };
 
-// A format's subfolder, made when it is missing. One that is a symbolic link or
-// no folder fails its format: nothing is written or removed through it. The
+// A format's subfolder, made when it is missing (unless the format makes it
+// itself, when it has something to write). One that is a symbolic link or no
+// folder fails its format: nothing is written or removed through it. The
 // reason, or empty.
-std::string FormatFolder(int root, const char* name) {
+enum class Missing { Make, Leave };
+std::string FormatFolder(int root, const char* name, Missing missing = Missing::Make) {
   struct stat info {};
   if (::fstatat(root, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno != ENOENT) return std::strerror(errno);
+    if (missing == Missing::Leave) return std::string();
     if (::mkdirat(root, name, 0777) != 0 && errno != EEXIST) return std::string("cannot create the folder: ") + std::strerror(errno);
     if (::fstatat(root, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::strerror(errno);
   }
@@ -368,6 +376,47 @@ class WatchedConversions {
  private:
   ConverterWindow& window_;
 };
+
+// The PDF row: the TeX row's edition of this publish typeset, when that row is
+// done. Plain TeX not installed leaves the row not run and the outcome as it is.
+// Its folder is checked as every format's is, and its files written as every
+// output file is (rules).
+void TypesetRow(ConverterWindow& window, PublishResult& result, const std::string& source, const std::string& root,
+                int rootFolder, const OutputRules& rules, const std::string& dest, PublishedFormat& row,
+                std::vector<std::string>& written) {
+  const std::string sub = root + "/" + row.Folder;
+  bool texDone = false;
+  for (const PublishedFormat& done : result.Formats) {
+    texDone = texDone || (done.Folder == "tex" && done.Outcome == "done");
+  }
+  if (!texDone) {
+    row.Outcome = "not run: the TeX edition was not made";
+    return;
+  }
+  const std::string subReason = FormatFolder(rootFolder, row.Folder.c_str(), Missing::Leave);
+  if (!subReason.empty()) {
+    window.ShowMessage("Error! " + sub + ": " + subReason);
+    row.Outcome = "failed";
+    result.AnyFailed = true;
+    return;
+  }
+  const FolderFiles before = ListFolderFiles(sub);
+  PdfJob job;
+  job.TexFolder = root + "/tex";
+  job.PdfFile = dest;
+  job.Source = source;
+  job.Rules = rules;
+  const PdfOutcome pdf = TypesetPdf(window, job);
+  row.Outcome = pdf.Text;
+  if (pdf.Result == PdfOutcome::Kind::Failed) result.AnyFailed = true;
+  if (pdf.Result == PdfOutcome::Kind::Cancelled) result.Cancelled = true;
+  const FolderFiles after = ListFolderFiles(sub);
+  for (const std::string& file : ChangedFiles(before, after)) {
+    written.push_back(std::string(row.Folder) + "/" + file);
+    ++row.Files;
+    row.Bytes += after.at(file).Size;
+  }
+}
 
 }  // namespace
 
@@ -426,6 +475,13 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     if (sourceMissing && first) row.Outcome = "failed";
     first = false;
     if (result.Cancelled || sourceMissing || !reason.empty()) {
+      result.Formats.push_back(row);
+      continue;
+    }
+    if (format.Index == kTypesetTex) {
+      TypesetRow(window, result, sourcePath, root, lock.Descriptor(), kitRules,
+                 sub + "/" + Replace(format.Destination, "NAME", name), row, written);
+      list.Sync();
       result.Formats.push_back(row);
       continue;
     }

@@ -36,11 +36,12 @@ using PublishFileHook = std::function<void(const std::string& listed)>;
 // source (one that cannot be opened ends the publish before anything is
 // removed), creates the folder and one subfolder per format, removes the files
 // of the last publish, converts, copies the site kit beside the HTML pages and
-// the TeX macros beside the TeX books (from kitFolder's "site" and "tex"), and
-// lists what it wrote. Each file is listed before it is created, so that the
-// next publish removes what a publish cut short made. A subfolder that is a
-// symbolic link or not a folder fails its format. A failed format does not stop
-// the others; a cancel stops the rest. The window's five values are as before afterwards.
+// the TeX macros beside the TeX books (from kitFolder's "site" and "tex"),
+// typesets the TeX books into "pdf/NAME.pdf" (PublishPdf.h), and lists what it
+// wrote. Each file is listed before it is created, so that the next publish
+// removes what a publish cut short made. A subfolder that is a symbolic link or
+// not a folder fails its format. A failed format does not stop the others; a
+// cancel stops the rest. The window's five values are as before afterwards.
 PublishResult PublishEdition(ConverterWindow& window, const std::string& source, const std::string& folder,
                              bool apocrypha, bool draft, const std::string& kitFolder,
                              const PublishFileHook& onListed = nullptr);

@@ -53,8 +53,15 @@ std::vector<TableRow> ParseTable(const std::string& table) {
   return rows;
 }
 
-// The table's folders, one per format, in index order.
-const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm"};
+// The table's folders, one per format, in index order, and the PDF's after TeX's.
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "pdf", "epub", "usfm"};
+
+// A row that ran to its end: "done", or for the PDF "done, N pages".
+bool IsDone(const TableRow& row) {
+  if (row.Folder != "pdf") return row.Outcome == "done";
+  return row.Outcome.rfind("done, ", 0) == 0 && std::atoi(row.Outcome.c_str() + 6) > 0 &&
+         row.Outcome.find(" page") != std::string::npos;
+}
 
 class PublishFixture : public ::testing::Test {
  protected:
@@ -100,19 +107,24 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   // Every format the program writes has its row: a new format needs one.
   std::size_t written = 0;
   for (int index = 0; index < kFormatCount; ++index) written += MakeFormatWriter(index) != nullptr;
-  ASSERT_EQ(kFolders.size(), written);
+  ASSERT_EQ(kFolders.size(), written + 1) << "the formats and the PDF";
   ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].Folder, kFolders[i]);
-    EXPECT_EQ(rows[i].Outcome, "done") << rows[i].Name;
-    EXPECT_GT(rows[i].Files, 1u) << rows[i].Folder << ": output and seal.txt";
+    EXPECT_TRUE(IsDone(rows[i])) << rows[i].Name << ": " << rows[i].Outcome;
+    if (rows[i].Folder == "pdf") {
+      EXPECT_EQ(rows[i].Files, 1u) << "the PDF alone: TeX's log is kept only when it complained";
+    } else {
+      EXPECT_GT(rows[i].Files, 1u) << rows[i].Folder << ": output and seal.txt";
+    }
   }
   EXPECT_NE(out_.find("\ntotal "), std::string::npos);
   ExpectTableMatchesFolders("out/zrv", rows);
 
   // A file of each format; the Apocrypha (/A) gives the Prayer of Manasses.
   for (const char* file : {"txt/Genesis.txt", "txt/Man.txt", "queue/001.txt", "rtf/Genesis.rtf", "mst/zrv.mst",
-                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "epub/zrv.epub", "usfm/GEN.usfm"}) {
+                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "pdf/zrv.pdf", "epub/zrv.epub",
+                           "usfm/GEN.usfm"}) {
     EXPECT_TRUE(FileExists(dir_ / "out/zrv/" + file)) << file;
   }
   // The draft notice (/D) closes the books.
@@ -145,7 +157,7 @@ TEST_F(PublishFixture, SecondPublishReplacesWhatTheFirstWrote) {
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/publish.lst").find("photo.jpg"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/publish.lst").find("005.txt"), std::string::npos);
   const std::vector<TableRow> rows = ParseTable(out_);
-  for (const TableRow& row : rows) EXPECT_EQ(row.Outcome, "done") << row.Name;
+  for (const TableRow& row : rows) EXPECT_TRUE(IsDone(row)) << row.Name << ": " << row.Outcome;
   // The htm row counts what this publish wrote, not the team's file.
   for (TableRow row : rows) {
     if (row.Folder != "htm") continue;
@@ -164,8 +176,10 @@ TEST_F(PublishFixture, FormatThatFailsLeavesTheOthers) {
     if (row.Folder == "olb" || row.Folder == "usfm") {
       EXPECT_EQ(row.Outcome, "failed");
     } else {
-      EXPECT_EQ(row.Outcome, "done") << row.Name;
-      EXPECT_TRUE(FileExists(dir_ / "pub/" + row.Folder + "/seal.txt")) << row.Folder;
+      EXPECT_TRUE(IsDone(row)) << row.Name << ": " << row.Outcome;
+      if (row.Folder != "pdf") {
+        EXPECT_TRUE(FileExists(dir_ / "pub/" + row.Folder + "/seal.txt")) << row.Folder;
+      }
     }
   }
   EXPECT_TRUE(FileExists(dir_ / "pub/mst/odd.mst"));
@@ -348,6 +362,7 @@ TEST(Publish, LinksPlantedInTheEditionLeadNowhere) {
   WriteFileBytes(dir / "victim/thesis.doc", "years of work");
   WriteFileBytes(dir / "victim/zrv.css", "the victim's style sheet");
   WriteFileBytes(dir / "victim/macros.tex", "the victim's macros");
+  WriteFileBytes(dir / "victim/book.pdf", "the victim's book");
   const auto victim = Tree(dir / "victim");
   ::mkdir((dir / "ed").c_str(), 0755);
   ASSERT_EQ(::symlink("../victim", (dir / "ed/txt").c_str()), 0);
@@ -356,6 +371,8 @@ TEST(Publish, LinksPlantedInTheEditionLeadNowhere) {
   ASSERT_EQ(::symlink("../../victim/zrv.css", (dir / "ed/htm/zrv.css").c_str()), 0);
   ::mkdir((dir / "ed/tex").c_str(), 0755);
   ASSERT_EQ(::link((dir / "victim/macros.tex").c_str(), (dir / "ed/tex/mstmacros.tex").c_str()), 0);
+  ::mkdir((dir / "ed/pdf").c_str(), 0755);
+  ASSERT_EQ(::symlink("../../victim/book.pdf", (dir / "ed/pdf/zrv.pdf").c_str()), 0);
   WriteFileBytes(dir / "ed/publish.lst", "txt/thesis.doc\r\n");
 
   MemoryWindow window;
@@ -363,6 +380,15 @@ TEST(Publish, LinksPlantedInTheEditionLeadNowhere) {
   EXPECT_EQ(Tree(dir / "victim"), victim);
   EXPECT_TRUE(result.AnyFailed);
   for (const PublishedFormat& row : result.Formats) {
+    if (row.Folder == "pdf") {
+      // "done, N pages", or not run where plain TeX is not installed.
+      EXPECT_TRUE(row.Outcome.rfind("done", 0) == 0 || row.Outcome.rfind("not run", 0) == 0) << row.Outcome;
+      struct stat pdf {};
+      if (row.Outcome.rfind("done", 0) == 0) {
+        EXPECT_TRUE(::lstat((dir / "ed/pdf/zrv.pdf").c_str(), &pdf) == 0 && S_ISREG(pdf.st_mode));
+      }
+      continue;
+    }
     EXPECT_EQ(row.Outcome, row.Folder == "txt" || row.Folder == "queue" ? "failed" : "done") << Outcomes(result);
   }
   const std::vector<std::string> said(window.Messages.begin(), window.Messages.end());
