@@ -131,6 +131,13 @@ bool WriteAllTo(int descriptor, const std::string& text) {
 std::vector<std::string> ReadLastList(ConverterWindow& window, int root, const std::string& rootName) {
   std::vector<std::string> names;
   const std::string path = rootName + "/" + kPublishList;
+  // Looked at first, so that a device in its place is not even opened.
+  struct stat info {};
+  if (::fstatat(root, kPublishList, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+      !S_ISLNK(info.st_mode)) {
+    Warn(window, path, "not read: it is not a regular file");
+    return names;
+  }
   const int list = ::openat(root, kPublishList, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (list < 0) {
     if (errno == ELOOP) {
@@ -140,7 +147,6 @@ std::vector<std::string> ReadLastList(ConverterWindow& window, int root, const s
     }
     return names;
   }
-  struct stat info {};
   std::string text;
   if (::fstat(list, &info) != 0 || !S_ISREG(info.st_mode)) {
     Warn(window, path, "not read: it is not a regular file");

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -307,10 +306,10 @@ bool IsSiteAddress(const std::string& address) {
   }
   if (at == 0) return false;
   const std::size_t hostStart = at;
-  while (at < address.size() && (std::isalnum(static_cast<unsigned char>(address[at])) != 0 ||
-                                 address[at] == '-' || address[at] == '.')) {
-    ++at;
-  }
+  auto hostByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  };
+  while (at < address.size() && hostByte(address[at])) ++at;
   if (at == hostStart || address[hostStart] == '.' || address[hostStart] == '-') return false;
   if (at == address.size()) return true;
   if (address[at] != ':') return false;
