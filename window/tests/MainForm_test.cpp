@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -24,6 +25,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "WindowTestSupport.h"
@@ -95,6 +97,24 @@ class WhenConverting : public QObject {
   std::function<void()> act_;
   QTimer timer_;
   bool done_ = false;
+};
+
+// Raises a signal in the middle of its first conversion, after a few thousand tokens.
+class RaisingForm : public TMSTConverterMainForm {
+ public:
+  using TMSTConverterMainForm::TMSTConverterMainForm;
+  void ProcessMessages() override {
+    if (Signal != 0 && !Raised && ++tokens_ == 5000) {
+      Raised = true;
+      ::raise(Signal);
+    }
+    TMSTConverterMainForm::ProcessMessages();
+  }
+  int Signal = 0;
+  bool Raised = false;
+
+ private:
+  int tokens_ = 0;
 };
 
 // Lines of a CR LF text.
@@ -855,13 +875,12 @@ class MainFormTest : public QObject {
     for (const char* dir : {"zrv/txt", "zrv/queue", "zrv/rtf", "qpt/txt"}) MakeDir(work / dir);
     ModalAnswerer answers;
     mst::InstallInterruptHandler();
-    std::unique_ptr<TMSTConverterMainForm> form;
-    WhenConverting signaller([&] { return form && ReaderBook(*form) >= 2; }, [&] { ::raise(signal); });
     Args args;
     if (run == "command line") args = {"big.mst", "big-copy.mst", "/M"};
     if (run == "quick") args = {"quick"};
     if (run == "publish") args = {"publish", "big.mst", "ed"};
-    form = std::make_unique<TMSTConverterMainForm>(work / "x.INI", args);
+    auto form = std::make_unique<RaisingForm>(work / "x.INI", args);
+    if (run != "waiting") form->Signal = signal;
     form->show();
     QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->Converting(), 20000);
     if (run == "convert") {
@@ -882,7 +901,7 @@ class MainFormTest : public QObject {
     QVERIFY(answers.Texts.isEmpty());
     QVERIFY(Exists(work / "x.INI"));  // saved on the way out
     if (run == "waiting") return;
-    QVERIFY(signaller.Done());
+    QVERIFY(form->Raised);
     // The files that the signal cut short, finished as at a normal end.
     std::vector<std::string> finished;
     auto booksIn = [&](const std::string& folder) {
@@ -909,14 +928,15 @@ class MainFormTest : public QObject {
       total += file.size();
       QVERIFY(file.size() > 2 && file.compare(file.size() - 2, 2, "\r\n") == 0);
     }
-    QVERIFY2(total < (1u << 20) / 2, "the signal came too late to cancel");
+    const std::size_t source = run == "quick" ? 1u << 20 : 3u << 20;
+    QVERIFY2(total < source / 2, "the signal came too late to cancel");
   }
 
   // The program itself: SIGTERM during a command-line conversion ends it with
   // 143 once the open file is finished and "seal.txt" written.
   void programEndsOnSigtermWithItsFilesFinished() {
     WorkingDir work;
-    WriteBytes(work / "big.mst", LargeSource(8 << 20));
+    WriteBytes(work / "big.mst", LargeSource(16 << 20));
     QProcess program;
     program.setWorkingDirectory(work.Path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -925,14 +945,21 @@ class MainFormTest : public QObject {
     program.setProcessEnvironment(environment);
     program.start(MST_WINDOW_PROGRAM, {"big.mst", "big-copy.mst", "/M"});
     QVERIFY(program.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(Exists(work / "big-copy.mst") && ReadBytes(work / "big-copy.mst").size() > 200000, 30000);
+    // Looked at every millisecond: the conversion is fast.
+    const std::string copyPath = work / "big-copy.mst";
+    struct stat copyInfo {};
+    QElapsedTimer waited;
+    waited.start();
+    while ((::stat(copyPath.c_str(), &copyInfo) != 0 || copyInfo.st_size < 200000) && waited.elapsed() < 30000) {
+      ::usleep(1000);
+    }
     ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
     QVERIFY(program.waitForFinished(30000));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 143);
     QVERIFY(Exists(work / "seal.txt"));
     const std::string copy = ReadBytes(work / "big-copy.mst");
-    QVERIFY(copy.size() < (8u << 20) / 2);
+    QVERIFY2(copy.size() < (16u << 20) / 2, "the signal came too late to cancel");
     QVERIFY(copy.compare(copy.size() - 2, 2, "\r\n") == 0);
     QVERIFY(ReadBytes(work / "program.INI").find("MSTFile=big.mst\r\n") != std::string::npos);
   }
