@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -279,6 +280,8 @@ class PublishList : public OutputWatch {
     const std::string name = path.substr(prefix.size());
     // The list holds a name a line.
     if (name.find_first_of("\r\n") != std::string::npos) return "a line end in the name cannot be listed";
+    // A writer may create its files on a thread of its own.
+    std::lock_guard<std::mutex> hold(mutex_);
     if (listed_.insert(name).second) {
       if (!WriteAllTo(list_, name + "\r\n")) {
         return rootName_ + "/" + kPublishList + ": cannot write: " + std::strerror(errno);
@@ -312,6 +315,7 @@ class PublishList : public OutputWatch {
   const PublishFileHook& onListed_;
   int root_ = -1;
   int list_ = -1;
+  std::mutex mutex_;  // over the list's file and the names below
   std::set<std::string> listed_;
   std::vector<std::string> order_;
 };
