@@ -1,13 +1,23 @@
 #pragma once
 
+<<<<<<< HEAD
 #include <cstdint>
 #include <cstring>
+=======
+#include <charconv>
+#include <cstddef>
+>>>>>>> main
 #include <string>
 #include <string_view>
 
 namespace mst {
 
 class TextFile;
+
+// The width of a plain-text line: the line filling and WriteWrapped break
+// lines within it, and the rule before the footnotes and the draft notice is
+// that long.
+inline constexpr std::size_t kTextLineWidth = 72;
 
 // Typographic characters of code page 1252 spelled in plain ASCII.
 std::string ToAscii(std::string_view text);
@@ -36,6 +46,13 @@ inline bool HasHighByte(std::string_view text) {
     for (std::size_t i = 0; i < n; ++i) bits |= static_cast<unsigned char>(p[i]);
   }
   return (bits & 0x8080808080808080ULL) != 0;
+}
+
+// Decimal text of a number, appended without a temporary string.
+inline void AppendNumber(std::string& text, long long number) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, number).ptr;
+  text.append(digits, end);
 }
 
 // Quotes and the em dash of titles in plain-text file headers.
