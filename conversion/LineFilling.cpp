@@ -83,7 +83,7 @@ void AppendPlainPart(ConversionState& state, std::string_view part, WrapStep wra
   std::string& line = state.LineText;
   while (!part.empty()) {
     // The part's byte that would make the line longer than the width.
-    const std::size_t past = line.size() >= kLineWidth ? 0 : kLineWidth - line.size();
+    const std::size_t past = line.size() >= kTextLineWidth ? 0 : kTextLineWidth - line.size();
     if (past >= part.size()) {
       line.append(part);
       return;
@@ -104,7 +104,7 @@ void AppendTextRun(ConversionState& state, std::string_view run, WrapStep wrap) 
     if (spelled == run.size()) return;
     // A byte that ToAscii spells otherwise is a token of its own.
     AppendAscii(state.LineText, run.substr(spelled, 1));
-    if (state.LineText.size() > kLineWidth) wrap(state);
+    if (state.LineText.size() > kTextLineWidth) wrap(state);
     run.remove_prefix(spelled + 1);
   }
 }

@@ -1,12 +1,9 @@
 #pragma once
 
-<<<<<<< HEAD
-#include <cstdint>
-#include <cstring>
-=======
 #include <charconv>
 #include <cstddef>
->>>>>>> main
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 

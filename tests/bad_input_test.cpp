@@ -10,11 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-<<<<<<< HEAD
 #include <cctype>
-=======
 #include <cerrno>
->>>>>>> main
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -225,7 +225,9 @@ TEST(TextRuns, RunsHoldTheTokensBytesAndStopAtTheSameCheckpoints) {
         if (plain && !(kind == tkSpace && reader.LinePos == 0)) {
           result.Stream += text;
         } else {
-          result.Stream += "[" + std::string(text) + "]";
+          result.Stream += '[';
+          result.Stream += text;
+          result.Stream += ']';
         }
       } while (kind != tkEof);
       result.Warnings = window.Warnings;
