@@ -143,10 +143,18 @@ bool TextFile::TryCreate(const std::string& path) {
 }
 
 void TextFile::CreateHeld(const std::string& path) {
-  Create(path);
-  heldFile_ = file_;
-  file_ = -1;
+  Abandon();
+  name_ = PlatformPath(path);
+  openFailure_.clear();
+  holding_ = true;
   held_.clear();
+}
+
+std::string TextFile::TakeHeld() {
+  holding_ = false;
+  std::string text = std::move(held_);
+  held_.clear();
+  return text;
 }
 
 void TextFile::Fail(const std::string& what) {
@@ -161,7 +169,7 @@ void TextFile::FailNotOpen() const {
 }
 
 void TextFile::WriteSlow(std::string_view text) {
-  if (heldFile_ >= 0) {
+  if (holding_) {
     held_.append(text);
     return;
   }
@@ -182,17 +190,19 @@ void TextFile::WriteBuffer() {
   if (!WriteAll(file_, buffer_.get(), count)) Fail("cannot write");
 }
 
-// A held file hands its text to the ordinary buffer and is an ordinary file again.
+// A held file is created and its text handed to the ordinary buffer: it is an
+// ordinary file again.
 void TextFile::Release() {
-  if (heldFile_ < 0) return;
-  file_ = heldFile_;
-  heldFile_ = -1;
-  WriteSlow(held_);
+  if (!holding_) return;
+  holding_ = false;
+  std::string text = std::move(held_);
   held_.clear();
+  Create(name_);
+  WriteSlow(text);
 }
 
 void TextFile::Flush() {
-  if (heldFile_ >= 0) return;  // held until Close
+  if (holding_) return;  // held until Close
   if (file_ < 0) FailNotOpen();
   WriteBuffer();
 }
@@ -214,10 +224,11 @@ void TextFile::Close() {
 
 void TextFile::Abandon() {
   // What was written so far stays in the file, as far as it can be written.
-  if (heldFile_ >= 0) {
-    file_ = heldFile_;
-    heldFile_ = -1;
-    if (!held_.empty()) (void)WriteAll(file_, held_.data(), held_.size());
+  if (holding_) {
+    holding_ = false;
+    std::string failure;
+    file_ = OpenOutputFile(name_, rules_, failure);
+    if (file_ >= 0 && !held_.empty()) (void)WriteAll(file_, held_.data(), held_.size());
     held_.clear();
   }
   if (file_ >= 0 && used_ > 0) (void)WriteAll(file_, buffer_.get(), used_);

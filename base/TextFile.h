@@ -69,11 +69,16 @@ class TextFile {
   void Create(const std::string& path);
   // As Create, but reports failure as false; a later write then throws with the reason.
   bool TryCreate(const std::string& path);
-  // As Create, but what is written is held in memory (HeldText) until Close
-  // writes it: for a file whose first lines depend on what follows.
+  // As Create, but nothing is opened yet: what is written is held in memory
+  // (HeldText) until Close creates the file and writes it, or the caller takes
+  // it (TakeHeld) to write elsewhere. For a file whose first lines depend on
+  // what follows. Abandon creates and writes the file as Close does.
   void CreateHeld(const std::string& path);
   // The text written so far to a held file; the caller may change it before Close.
   std::string& HeldText() { return held_; }
+  // Ends a held file without creating it: its text (the name stays in Name
+  // until the next Create).
+  std::string TakeHeld();
 
   // Appends to the file's buffer; the buffer goes to the file when it is full,
   // at Flush and at Close.
@@ -95,7 +100,7 @@ class TextFile {
   // after a failed conversion.
   void Abandon();
 
-  bool IsOpen() const { return file_ >= 0 || heldFile_ >= 0; }
+  bool IsOpen() const { return file_ >= 0 || holding_; }
   const std::string& Name() const { return name_; }
   // Why the last TryCreate failed (empty after a success).
   const std::string& OpenFailure() const { return openFailure_; }
@@ -112,9 +117,8 @@ class TextFile {
   int file_ = -1;  // the open file's descriptor
   std::string name_;
   std::string openFailure_;  // reason of the last failed TryCreate
-  // A held file: open here while file_ is -1, so that every write takes
-  // the slow path into held_.
-  int heldFile_ = -1;
+  // A held file: not open yet, so that every write takes the slow path into held_.
+  bool holding_ = false;
   std::string held_;
   OutputRules rules_;
 };

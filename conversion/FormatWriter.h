@@ -26,6 +26,10 @@ class FormatWriter {
   virtual void HandleToken(ConversionState& state) = 0;
   // Closing step after the loop; also called when nothing is open.
   virtual void Finish(ConversionState& state) = 0;
+  // After an error anywhere in the conversion: ends what the writer does on a
+  // thread of its own, and throws a failure of that work which came before the
+  // error (the one to report then).
+  virtual void Abandon() {}
 };
 
 }  // namespace mst

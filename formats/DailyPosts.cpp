@@ -79,8 +79,8 @@ void WriteSubject(ConversionState& state, std::string subject) {
 
 // Ends the open post. The post was held in memory: one whose body holds a byte
 // of 128 or more declares its character set after the Subject line; a post in
-// plain ASCII is written as it is.
-void FinishPost(ConversionState& state) {
+// plain ASCII is written as it is, by the posts' own thread.
+void FinishPost(ConversionState& state, PostCounters& posts) {
   if (!state.OutFileOpen) return;
   WriteTextFileEnd(state);
   state.OutFileOpen = false;
@@ -95,11 +95,12 @@ void FinishPost(ConversionState& state) {
                 "Content-Type: text/plain; charset=windows-1252\r\n"
                 "Content-Transfer-Encoding: 8bit\r\n");
   }
-  state.OutFile.Close();
+  std::string name = state.OutFile.Name();
+  posts.Files->Write(std::move(name), state.OutFile.TakeHeld(), posts.Opened, state.Reader.Place());
 }
 
 // "<folder>[n]<number, at least three digits>.txt", held until the post ends.
-void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTestament) {
+void OpenPostFile(ConversionState& state, PostCounters& posts, bool newTestament) {
   char number[16];
   std::snprintf(number, sizeof number, "%03d", posts.PostNumber);
   state.OutFileName = DestFolder(state.Self.DestName());
@@ -107,6 +108,7 @@ void OpenPostFile(ConversionState& state, const PostCounters& posts, bool newTes
   state.OutFileName += number;
   state.OutFileName += ".txt";
   state.OutFile.CreateHeld(PlatformPath(state.OutFileName));
+  posts.Opened = state.Reader.Place();
 }
 
 // The empty lines around the heading, then the text's first line.
@@ -130,7 +132,7 @@ void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
     posts.PostBook = reader.BookNumber;
     posts.ChaptersInPost = 1;
   }
-  if (state.OutFileOpen) FinishPost(state);
+  if (state.OutFileOpen) FinishPost(state, posts);
   state.NoteNumber = 1;
   ++posts.PostNumber;
   OpenPostFile(state, posts, false);
@@ -149,7 +151,7 @@ void StartOldTestamentPost(ConversionState& state, PostCounters& posts) {
 void StartNewTestamentPost(ConversionState& state, PostCounters& posts) {
   const TReadMST& reader = state.Reader;
   state.NoteNumber = 1;
-  if (state.OutFileOpen) FinishPost(state);
+  if (state.OutFileOpen) FinishPost(state, posts);
   ++posts.PostNumber;
   OpenPostFile(state, posts, true);
 
@@ -174,6 +176,8 @@ class DailyPostWriter : public FormatWriter {
     posts_.PostBook = 255;
     posts_.ChaptersInPost = 0;
     posts_.PostNumber = 0;
+    files_ = std::make_unique<FinishedFiles>(state.OutputFiles);
+    posts_.Files = files_.get();
     state.OutFileOpen = false;
     state.LineText.assign(1, ' ');
     state.Skipping = false;
@@ -186,7 +190,7 @@ class DailyPostWriter : public FormatWriter {
     if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
     if (state.TokenKind == tkEof) {
-      FinishPost(state);
+      FinishPost(state, posts_);
       return;
     }
     if (ApplyPartMark(state)) {
@@ -206,7 +210,7 @@ class DailyPostWriter : public FormatWriter {
       case Tag::BookMark:
         if (!state.Printing) break;
         state.Prose = true;
-        FinishPost(state);
+        FinishPost(state, posts_);
         break;
       case Tag::ParagraphEnd:
       case Tag::LineBreak:
@@ -217,10 +221,18 @@ class DailyPostWriter : public FormatWriter {
     }
   }
 
-  void Finish(ConversionState& state) override { FinishPost(state); }
+  // Every post is on disk (or its failure thrown) before the trailer.
+  void Finish(ConversionState& state) override {
+    FinishPost(state, posts_);
+    files_->Finish();
+  }
+  void Abandon() override {
+    if (files_) files_->Abandon();
+  }
 
  private:
   PostCounters posts_;
+  std::unique_ptr<FinishedFiles> files_;
 };
 
 }  // namespace

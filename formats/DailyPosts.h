@@ -1,16 +1,21 @@
 #pragma once
 
 #include "conversion/ConversionState.h"
+#include "conversion/FinishedFiles.h"
 
 #include <cstdint>
 
 namespace mst {
 
-// The daily-post writer's own counters.
+// The daily-post writer's own state: its counters, and where the finished
+// posts go. A post is held in memory until it ends; then the thread of Files
+// creates and writes it while the conversion goes on.
 struct PostCounters {
   int PostNumber = 0;
   std::uint8_t ChaptersInPost = 0;
   std::uint8_t PostBook = 0;
+  FinishedFiles* Files = nullptr;
+  SourcePlace Opened;  // of the open post: where a failure to create it is reported
 };
 
 // At a chapter mark: decides whether a new post begins and, if so, ends the

@@ -7,6 +7,7 @@
 #include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/ConversionState.h"
+#include "conversion/FinishedFiles.h"
 #include "conversion/TokenLoop.h"
 #include "conversion/Trailer.h"
 #include "formats/Formats.h"
@@ -28,6 +29,17 @@ void LockDestination(FolderLock& lock, const std::string& folder) {
     case FolderLock::Result::NotOpened: return;
     case FolderLock::Result::Busy: throw IoError(name, "another conversion is writing here");
     case FolderLock::Result::Failed: throw IoError(name, std::string("cannot lock: ") + std::strerror(lock.Error()));
+  }
+}
+
+// "Error!" and the error's text, at the place of the token where it arose.
+void ShowError(ConverterWindow& window, const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const IoErrorAt& failure) {
+    window.ShowMessageAt(failure.Place, std::string("Error! ") + failure.what());
+  } catch (const std::exception& failure) {
+    window.ShowMessage(std::string("Error! ") + failure.what());
   }
 }
 
@@ -78,11 +90,21 @@ ConversionOutcome Conversion::Run() {
       window.SetPlaceReader(nullptr);
       reader_.reset();
     }
-  } catch (const std::exception& error) {
+  } catch (const std::exception&) {
+    // A writer that writes files on a thread of its own finishes them first; a
+    // failure among them came before this error and is the one reported.
+    std::exception_ptr error = std::current_exception();
+    if (writer) {
+      try {
+        writer->Abandon();
+      } catch (const std::exception&) {
+        error = std::current_exception();
+      }
+    }
     // Files that the error left open are closed with what they hold so far.
     writer.reset();
     if (state) state->OutFile.Abandon();
-    window.ShowMessage(std::string("Error! ") + error.what());
+    ShowError(window, error);
     outcome = ConversionOutcome::Failed;
   }
   window.SetPlaceReader(nullptr);

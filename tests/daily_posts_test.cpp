@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "PlainGolden.h"
 #include "TestSupport.h"
+#include "base/Errors.h"
 
 namespace mst::test {
 namespace {
@@ -284,6 +290,102 @@ TEST(DailyPosts, CancelInAPostStillFinishesIt) {
   EXPECT_EQ(post.find("{2:1}"), std::string::npos) << post;
   EXPECT_EQ(run.Files.count("002.txt"), 0u);
   EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+}
+
+// Fails as a source that cannot be read any further, at a given call.
+class FailingWindow : public TestWindow {
+ public:
+  void ProcessMessages() override {
+    TestWindow::ProcessMessages();
+    if (LinesSeen == FailAtCall) throw IoError("src.mst", "cannot read: Input/output error");
+  }
+  int FailAtCall = 0;
+};
+
+// The posts are created and written on a thread of their own while the
+// conversion goes on; a failure is still reported with the file, the reason
+// and the place where the post began (its chapter mark) or ended, no later
+// post is made, and the conversion ends without seal.txt as before.
+TEST(DailyPosts, FailuresOfThePostsThreadAreReportedAsBefore) {
+  // Posts: 001 (Genesis 1-3), 002 (4-6), 003 (7), 004 (Exodus 1-3), n001 and n002.
+  const std::string body = "<BO>" + Book(1, "Genesis", 7) + Book(2, "Exodus", 3) +
+                           "<BN><SB64><TT>Matthew<Tt><SC1><SV1>A.<CM>\n<SC2><SV1>B.<CM>\n";
+  struct Case {
+    const char* Name;
+    std::string Source;
+    std::function<void(const std::string& out)> Prepare;
+    std::string Message;  // "" for a conversion that completes
+    std::size_t Line;     // of the message's place
+    std::vector<std::string> Posts;
+    int ReadErrorAtCall = 0;  // the window's call at which reading fails; 0: never
+  };
+  const std::string header = "<H1>T\n<H4>Draft.<H000>\n";
+  const Case cases[] = {
+      {"a post that cannot be created", header + body, [](const std::string& out) { ::mkdir((out + "/002.txt").c_str(), 0755); },
+       "out/002.txt: cannot create: Is a directory", 7, {"001.txt", "002.txt"}},
+      {"the last post", header + body,
+       [](const std::string& out) { ::mkdir((out + "/n002.txt").c_str(), 0755); },
+       "out/n002.txt: cannot create: Is a directory", 16, {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt"}},
+      // A read error at line 12, after Exodus's book mark has ended post 003,
+      // comes after post 003's failure, which is the one reported.
+      {"a later error after a failed post", header + "<BO>" + Book(1, "Genesis", 7) + Book(2, "Exodus", 3),
+       [](const std::string& out) { ::mkdir((out + "/003.txt").c_str(), 0755); },
+       "out/003.txt: cannot create: Is a directory", 10, {"001.txt", "002.txt", "003.txt"}, 11},
+      {"a link in a post's place is replaced, not written through", header + body,
+       [](const std::string& out) {
+         WriteFileBytes(out + "/../outside.txt", "outside");
+         ASSERT_EQ(::symlink("../outside.txt", (out + "/003.txt").c_str()), 0);
+       },
+       "", 0, {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt", "seal.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TempDir dir;
+    WriteFileBytes(dir / "src.mst", c.Source);
+    ::mkdir((dir / "out").c_str(), 0755);
+    c.Prepare(dir / "out");
+    FailingWindow window;
+    window.FailAtCall = c.ReadErrorAtCall;
+    window.SetSourceName(dir / "src.mst");
+    window.SetDestName(dir / "out/x.txt");
+    window.SetFormatIndex(kDailyPosts);
+    const ConversionOutcome outcome = DoConversion(window);
+    std::vector<std::string> names;
+    for (const auto& file : FilesIn(dir / "out")) names.push_back(file.first);
+    // FilesIn lists regular files only: a directory in a post's place is listed here.
+    struct stat info {};
+    for (const char* post : {"002.txt", "003.txt", "n002.txt"}) {
+      if (::stat((dir / "out/" + post).c_str(), &info) == 0 && S_ISDIR(info.st_mode)) names.push_back(post);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, c.Posts);
+    if (c.Message.empty()) {
+      EXPECT_EQ(outcome, ConversionOutcome::Completed);
+      EXPECT_EQ(ReadFileBytes(dir / "outside.txt"), "outside");
+      EXPECT_EQ(FirstLine(ReadFileBytes(dir / "out/003.txt")), "Subject: Genesis 7, T ");
+      continue;
+    }
+    EXPECT_EQ(outcome, ConversionOutcome::Failed);
+    ASSERT_EQ(window.Messages.size(), 1u);
+    EXPECT_EQ(window.Messages[0], "Error! " + (dir / c.Message));
+    EXPECT_EQ(window.MessagePlaces[0].Line, c.Line);
+  }
+}
+
+// The source itself in a post's place is refused (the check of the open
+// file), and left as it was.
+TEST(DailyPosts, ThePostsThreadRefusesTheSource) {
+  TempDir dir;
+  const std::string source = "<H000>\n<BO>" + Book(1, "Genesis", 2);
+  WriteFileBytes(dir / "001.txt", source);
+  TestWindow window;
+  window.SetSourceName(dir / "001.txt");
+  window.SetDestName(dir / "x.txt");
+  window.SetFormatIndex(kDailyPosts);
+  EXPECT_EQ(DoConversion(window), ConversionOutcome::Failed);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_EQ(window.Messages[0], "Error! " + (dir / "001.txt") + ": is the source file");
+  EXPECT_EQ(ReadFileBytes(dir / "001.txt"), source);
 }
 
 }  // namespace
