@@ -1,8 +1,10 @@
 #include "conversion/DeflatePipeline.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace mst {
 namespace {
@@ -10,26 +12,29 @@ namespace {
 // zlib's default memory level (deflateInit's), the one the zip entries declare too.
 constexpr int kMemLevel = 8;
 
-// Deflates one piece at zlib level 6 into its Output; zlib's result.
-int Deflate(z_stream& stream, DeflatePipeline::Step& step) {
+// A whole entry at most this long is deflated by zlib too, and the shorter
+// result kept: on a few hundred bytes zlib is often a little shorter.
+constexpr std::size_t kBothWays = 16384;
+
+// Deflates a piece at zlib level 6 into out; zlib's result.
+int Deflate(z_stream& stream, const std::string& input, const std::string& dictionary, bool last, std::string& out) {
   int result = deflateReset(&stream);
-  if (result == Z_OK && !step.Dictionary.empty()) {
-    result = deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(step.Dictionary.data()),
-                                  static_cast<uInt>(step.Dictionary.size()));
+  if (result == Z_OK && !dictionary.empty()) {
+    result = deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()),
+                                  static_cast<uInt>(dictionary.size()));
   }
   if (result != Z_OK) return result;
-  std::string& out = step.Output;
-  out.resize(deflateBound(&stream, static_cast<uLong>(step.Input.size())) + 64);
-  stream.next_in = reinterpret_cast<Bytef*>(step.Input.data());
-  stream.avail_in = static_cast<uInt>(step.Input.size());
+  out.resize(deflateBound(&stream, static_cast<uLong>(input.size())) + 64);
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+  stream.avail_in = static_cast<uInt>(input.size());
   std::size_t used = 0;
-  const int flush = step.Last ? Z_FINISH : Z_SYNC_FLUSH;
+  const int flush = last ? Z_FINISH : Z_SYNC_FLUSH;
   for (;;) {
     stream.next_out = reinterpret_cast<Bytef*>(&out[used]);
     stream.avail_out = static_cast<uInt>(out.size() - used);
     result = deflate(&stream, flush);
     used = out.size() - stream.avail_out;
-    if (result == Z_STREAM_END || (result == Z_OK && !step.Last && stream.avail_out > 0)) break;
+    if (result == Z_STREAM_END || (result == Z_OK && !last && stream.avail_out > 0)) break;
     if (result != Z_OK && result != Z_BUF_ERROR) return result;
     out.resize(out.size() * 2);
   }
@@ -37,11 +42,40 @@ int Deflate(z_stream& stream, DeflatePipeline::Step& step) {
   return Z_OK;
 }
 
+// Deflates an entry's whole text with libdeflate into its Output (a short one
+// with zlib as well, keeping the shorter); Z_OK, or Z_MEM_ERROR without a
+// compressor, Z_BUF_ERROR when it did not fit (never), or zlib's error.
+int DeflateWhole(libdeflate_compressor* compressor, z_stream& stream, DeflatePipeline::Step& step,
+                 std::string& scratch) {
+  if (compressor == nullptr) return Z_MEM_ERROR;
+  std::string& out = step.Output;
+  out.resize(libdeflate_deflate_compress_bound(compressor, step.Input.size()));
+  const std::size_t used = libdeflate_deflate_compress(compressor, step.Input.data(), step.Input.size(), out.data(), out.size());
+  if (used == 0) return Z_BUF_ERROR;
+  out.resize(used);
+  if (step.Input.size() <= kBothWays) {
+    const int result = Deflate(stream, step.Input, std::string(), true, scratch);
+    if (result != Z_OK) return result;
+    if (scratch.size() < out.size()) out.swap(scratch);
+  }
+  return Z_OK;
+}
+
 }  // namespace
 
-DeflatePipeline::DeflatePipeline() {
+unsigned DeflatePipeline::ThreadCount() {
   const unsigned cores = std::thread::hardware_concurrency();
-  const unsigned threads = cores > 1 ? std::min(cores - 1, 4u) : 1u;
+  unsigned threads = cores > 1 ? std::min(cores - 1, 4u) : 1u;
+  if (const char* cap = std::getenv("MSTCNVT_DEFLATE_THREADS")) {
+    char* end = nullptr;
+    const unsigned long wanted = std::strtoul(cap, &end, 10);
+    if (end != cap && *end == '\0' && wanted >= 1) threads = static_cast<unsigned>(std::min<unsigned long>(threads, wanted));
+  }
+  return threads;
+}
+
+DeflatePipeline::DeflatePipeline() {
+  const unsigned threads = ThreadCount();
   maxPieces_ = 3 * threads;
   for (unsigned i = 0; i < threads; ++i) workers_.emplace_back([this] { Work(); });
 }
@@ -62,6 +96,7 @@ void DeflatePipeline::Add(std::unique_ptr<Step> step) {
     if (piece) {
       waiting_.push_back(step.get());
       ++pieces_;
+      bytes_ += step->Input.size();
     } else {
       step->Done = true;
     }
@@ -80,13 +115,18 @@ std::unique_ptr<DeflatePipeline::Step> DeflatePipeline::TakeOldest(bool wait) {
   }
   std::unique_ptr<Step> step = std::move(steps_.front());
   steps_.pop_front();
-  if (step->Kind == StepKind::Piece) --pieces_;
+  if (step->Kind == StepKind::Piece) {
+    --pieces_;
+    bytes_ -= step->Input.size();
+  }
   return step;
 }
 
 void DeflatePipeline::Work() {
   z_stream stream{};
   const int init = deflateInit2(&stream, 6, Z_DEFLATED, -MAX_WBITS, kMemLevel, Z_DEFAULT_STRATEGY);
+  libdeflate_compressor* whole = nullptr;  // made for the first whole entry
+  std::string scratch;
   for (;;) {
     Step* step;
     {
@@ -96,7 +136,13 @@ void DeflatePipeline::Work() {
       step = waiting_.front();
       waiting_.pop_front();
     }
-    const int result = init == Z_OK ? Deflate(stream, *step) : init;
+    int result = init;
+    if (init == Z_OK && step->Whole) {
+      if (whole == nullptr) whole = libdeflate_alloc_compressor(6);
+      result = DeflateWhole(whole, stream, *step, scratch);
+    } else if (init == Z_OK) {
+      result = Deflate(stream, step->Input, step->Dictionary, step->Last, step->Output);
+    }
     {
       std::lock_guard<std::mutex> lock(mutex_);
       step->Result = result;
@@ -105,6 +151,7 @@ void DeflatePipeline::Work() {
     done_.notify_all();
   }
   if (init == Z_OK) deflateEnd(&stream);
+  libdeflate_free_compressor(whole);
 }
 
 }  // namespace mst

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <unistd.h>
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -109,6 +110,8 @@ void ZipContainer::Create(const std::string& path, std::time_t date, const Outpu
 
 void ZipContainer::StartEntry(const std::string& name, bool stored) {
   stored_ = stored;
+  whole_ = !stored;
+  limit_ = stored ? kBufferSize : kWholeEntry + 1;
   if (stored) {
     WriteSteps(true);
     OpenEntry(name, true);
@@ -118,14 +121,14 @@ void ZipContainer::StartEntry(const std::string& name, bool stored) {
     step->Name = name;
     pipeline_.Add(std::move(step));
   }
-  entryCrc_ = static_cast<std::uint32_t>(crc32(0, nullptr, 0));
+  entryCrc_ = 0;
   entrySize_ = 0;
   dictionary_.clear();
 }
 
 void ZipContainer::Write(std::string_view text) {
   while (!text.empty()) {
-    const std::size_t room = buffer_.size() < kBufferSize ? kBufferSize - buffer_.size() : 0;
+    const std::size_t room = buffer_.size() < limit_ ? limit_ - buffer_.size() : 0;
     const std::size_t take = std::min(room, text.size());
     buffer_.append(text.data(), take);
     text.remove_prefix(take);
@@ -139,7 +142,11 @@ void ZipContainer::EndEntry() {
     Check(zipCloseFileInZip(zip_));
     return;
   }
-  SubmitPiece(true);
+  if (whole_) {
+    SubmitWhole();
+  } else {
+    SubmitPiece(true);
+  }
   auto step = std::make_unique<DeflatePipeline::Step>();
   step->Kind = DeflatePipeline::StepKind::EndEntry;
   step->Crc = entryCrc_;
@@ -184,6 +191,21 @@ void ZipContainer::OpenEntry(const std::string& name, bool stored) {
 
 void ZipContainer::WriteBuffer() {
   if (!stored_) {
+    if (whole_) {
+      // Too long to be held whole: the entry goes in pieces from its start.
+      whole_ = false;
+      limit_ = kBufferSize;
+      std::string text;
+      text.swap(buffer_);
+      for (std::size_t at = 0; at < text.size(); at += kBufferSize) {
+        buffer_.assign(text, at, kBufferSize);
+        if (at + kBufferSize < text.size()) SubmitPiece(false);
+      }
+      if (buffer_.size() < kBufferSize) {  // the rest waits for more
+        WriteSteps(false);
+        return;
+      }
+    }
     SubmitPiece(false);
     WriteSteps(false);
     return;
@@ -194,9 +216,21 @@ void ZipContainer::WriteBuffer() {
   Check(result);
 }
 
+void ZipContainer::SubmitWhole() {
+  entryCrc_ = libdeflate_crc32(entryCrc_, buffer_.data(), buffer_.size());
+  entrySize_ += buffer_.size();
+  auto step = std::make_unique<DeflatePipeline::Step>();
+  step->Input.swap(buffer_);
+  step->Last = true;
+  step->Whole = true;
+  pipeline_.Add(std::move(step));
+  buffer_.clear();
+  buffer_.reserve(kBufferSize + 4096);
+}
+
 void ZipContainer::SubmitPiece(bool last) {
-  entryCrc_ = static_cast<std::uint32_t>(
-      crc32_z(entryCrc_, reinterpret_cast<const Bytef*>(buffer_.data()), buffer_.size()));
+  // libdeflate's CRC-32 is zlib's, computed several times faster.
+  entryCrc_ = libdeflate_crc32(entryCrc_, buffer_.data(), buffer_.size());
   entrySize_ += buffer_.size();
   // The next piece's dictionary: the last 32 KB of the entry up to here.
   std::string next;
@@ -230,7 +264,8 @@ void ZipContainer::WriteSteps(bool all) {
       case DeflatePipeline::StepKind::Piece:
         if (step->Result != Z_OK) {
           Abandon();
-          throw IoError(path_, "cannot compress: zlib error " + std::to_string(step->Result));
+          throw IoError(path_, std::string("cannot compress: ") + (step->Whole ? "libdeflate" : "zlib") + " error " +
+                                   std::to_string(step->Result));
         }
         Check(zipWriteInFileInZip(zip_, step->Output.data(), static_cast<unsigned>(step->Output.size())));
         break;

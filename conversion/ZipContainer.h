@@ -14,8 +14,9 @@ namespace mst {
 // A zip file written through minizip, one entry at a time, so memory stays
 // flat however large the entries are. Entries are written in the order given,
 // with one fixed date, no extra fields and no comments; a deflated entry's text
-// is compressed on a few threads (DeflatePipeline), so the file's bytes depend
-// on the entries alone. A failure removes the unfinished file and throws
+// is compressed on a few threads (DeflatePipeline): whole when it is at most
+// kWholeEntry bytes, else in pieces, so the file's bytes depend on the entries
+// alone. A failure removes the unfinished file and throws
 // IoError; so does the destructor, without throwing, when the file was not
 // finished.
 class ZipContainer {
@@ -36,7 +37,7 @@ class ZipContainer {
   // The text of the open entry is appended here and written in large pieces.
   std::string& Buffer() { return buffer_; }
   void WriteIfFull() {
-    if (buffer_.size() >= kBufferSize) WriteBuffer();
+    if (buffer_.size() >= limit_) WriteBuffer();
   }
   // Appends a long text to the open entry, written in pieces of the buffer's size.
   void Write(std::string_view text);
@@ -61,11 +62,14 @@ class ZipContainer {
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
+  // A deflated entry of at most this many bytes is held and deflated whole.
+  static constexpr std::size_t kWholeEntry = std::size_t{1} << 19;
 
   void RemoveFile() const;
   void OpenEntry(const std::string& name, bool stored);
   void WriteBuffer();
   void SubmitPiece(bool last);
+  void SubmitWhole();
   void WriteSteps(bool all);
   void Check(int result);
 
@@ -75,6 +79,8 @@ class ZipContainer {
   FileState file_;
   std::string buffer_;
   bool stored_ = false;
+  bool whole_ = false;  // the deflated entry is still held whole
+  std::size_t limit_ = kBufferSize;  // the buffer's size at which it is written
   std::uint32_t entryCrc_ = 0;
   std::uint64_t entrySize_ = 0;
   std::string dictionary_;  // the last 32 KB of the entry so far

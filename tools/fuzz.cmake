@@ -11,7 +11,7 @@ if(MSTCNVT_FUZZ)
     # The core again, instrumented for coverage and the sanitizers.
     add_library(mstcore_fuzz STATIC ${MSTCORE_SOURCES})
     target_include_directories(mstcore_fuzz PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-    target_link_libraries(mstcore_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::NETTLE ZLIB::ZLIB Threads::Threads)
+    target_link_libraries(mstcore_fuzz PRIVATE PkgConfig::MINIZIP PkgConfig::LIBDEFLATE PkgConfig::NETTLE ZLIB::ZLIB Threads::Threads)
     target_compile_options(mstcore_fuzz PRIVATE -fsanitize=fuzzer-no-link ${MSTCNVT_FUZZ_FLAGS})
 
     # The structure checks read pages with libxml2's HTML parser and e-books with
