@@ -29,14 +29,6 @@ inline unsigned WordBytesOf16(const char* p) {
   return static_cast<unsigned>(_mm_movemask_epi8(word));
 }
 
-// Bit i set: byte i of the sixteen at p is "<", or (with high) 0xC2 or more.
-template <bool high>
-inline unsigned StopBytesOf16(const char* p) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  __m128i stops = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
-  if (high) stops = _mm_or_si128(stops, _mm_cmpeq_epi8(_mm_max_epu8(bytes, _mm_set1_epi8(static_cast<char>(0xC2))), bytes));
-  return static_cast<unsigned>(_mm_movemask_epi8(stops));
-}
 #endif
 
 void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
@@ -62,34 +54,39 @@ void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits) {
 namespace {
 
 template <bool high>
-void MarkStops(const char* line, std::size_t size, std::uint64_t* bits) {
-  const std::size_t words = size / 64 + 1;
-  for (std::size_t w = 0; w < words; ++w) bits[w] = 0;
-  std::size_t i = 0;
+std::size_t FindRunEnd(const char* line, std::size_t from, std::size_t size) {
+  std::size_t i = from;
 #if defined(__SSE2__)
-  for (; i + 16 <= size; i += 16) bits[i / 64] |= std::uint64_t{StopBytesOf16<high>(line + i)} << (i % 64);
+  const __m128i open = _mm_set1_epi8('<');
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(0xC2));
+  auto stops = [&](const char* p) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i found = _mm_cmpeq_epi8(bytes, open);
+    if (high) found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), bytes));
+    return static_cast<unsigned>(_mm_movemask_epi8(found));
+  };
+  for (; i + 16 <= size; i += 16) {
+    const unsigned mask = stops(line + i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  // The rest as the end of the line's last sixteen bytes, so that nothing
+  // outside the line is read.
   if (i < size && size >= 16) {
-    const unsigned rest = StopBytesOf16<high>(line + size - 16) >> (16 - (size - i));
-    bits[i / 64] |= std::uint64_t{rest} << (i % 64);
-    i = size;
+    const unsigned mask = stops(line + size - 16) >> (i - (size - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
   }
 #endif
   for (; i < size; ++i) {
     const unsigned char c = static_cast<unsigned char>(line[i]);
-    bits[i / 64] |= std::uint64_t{c == '<' || (high && c >= 0xC2)} << (i % 64);
+    if (c == '<' || (high && c >= 0xC2)) return i;
   }
-  // The line's end stops a run.
-  bits[size / 64] |= std::uint64_t{1} << (size % 64);
+  return size;
 }
 
 }  // namespace
 
-void MarkStopBytes(const char* line, std::size_t size, bool highStops, std::uint64_t* bits) {
-  if (highStops) {
-    MarkStops<true>(line, size, bits);
-  } else {
-    MarkStops<false>(line, size, bits);
-  }
+std::size_t RunEnd(const char* line, std::size_t from, std::size_t size, bool high) {
+  return high ? FindRunEnd<true>(line, from, size) : FindRunEnd<false>(line, from, size);
 }
 
 }  // namespace reading
@@ -358,22 +355,19 @@ void TReadMST::ReadNextLine() {
   MarkLine();
 }
 
+// A reader of runs marks the words of a line only when it needs them: for a
+// token by token read or the end of a long line's run.
 void TReadMST::MarkLine() {
-  wordBits_.resize(Line.size() / 64 + 1);
-  reading::MarkWordBytes(Line.data(), Line.size(), wordBits_.data());
-  if (runs_) MarkStopBytes();
+  wordsMarked_ = false;
+  if (!runs_) MarkWords();
   UpdatePlainPath();
 }
 
-void TReadMST::MarkStopBytes() {
-  stopBits_.resize(Line.size() / 64 + 1);
-  // Bytes that may start UTF-8 are looked at one by one until the source is known.
-  reading::MarkStopBytes(Line.data(), Line.size(), !utf8Noted_ && !Utf8Source, stopBits_.data());
-}
-
-void TReadMST::StartRuns() {
-  runs_ = true;
-  MarkStopBytes();
+void TReadMST::MarkWords() {
+  wordBits_.resize(Line.size() / 64 + 1);
+  reading::MarkWordBytes(Line.data(), Line.size(), wordBits_.data());
+  wordsMarked_ = true;
+  UpdatePlainPath();
 }
 
 // A run that the quick way ends at a byte of 0xC2 or more, or past the
@@ -386,12 +380,12 @@ std::size_t TReadMST::ExtendRun(std::size_t start, std::size_t end) {
     if (end >= limit) return TokenStartFrom(start, limit);
     if (end >= Line.size() || Line[end] == '<') return end;
     if (!utf8Noted_ && !Utf8Source) NoteHighByte(end);
-    end = reading::NextSet(stopBits_.data(), end + 1);
+    end = reading::RunEnd(Line.data(), end + 1, Line.size(), !utf8Noted_ && !Utf8Source);
   }
 }
 
 // The first token start at position at or after it, in a run that starts at start.
-std::size_t TReadMST::TokenStartFrom(std::size_t start, std::size_t at) const {
+std::size_t TReadMST::TokenStartFrom(std::size_t start, std::size_t at) {
   auto continues = [this](std::size_t i) {
     return (reading::kByteClass.of[static_cast<unsigned char>(Line[i])] & reading::kContinuesWord) != 0;
   };
@@ -400,6 +394,7 @@ std::size_t TReadMST::TokenStartFrom(std::size_t start, std::size_t at) const {
   // tokens of their own; from that letter on it is one word.
   for (std::size_t i = at - 1;; --i) {
     if (reading::kByteClass.of[static_cast<unsigned char>(Line[i])] & reading::kStartsWord) {
+      if (!wordsMarked_) MarkWords();
       return reading::WordEnd(wordBits_.data(), at);
     }
     if (i == start || !continues(i - 1)) return at;
@@ -547,6 +542,7 @@ Tag TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   std::size_t end = start + 1;
   if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
+    if (!wordsMarked_) MarkWords();
     end = reading::WordEnd(wordBits_.data(), end);
   } else {
     kind = (reading::kByteClass.of[first] & reading::kBlank) ? tkSpace : tkPunct;

@@ -97,19 +97,10 @@ inline constexpr PlainKindTable kPlainKind;
 // hyphen). Covers the line, its terminating NUL (never set) and the rest of
 // the last word (never set); bits holds (size + 64) / 64 words.
 void MarkWordBytes(const char* line, std::size_t size, std::uint64_t* bits);
-// The same for the bytes that end a run of text: "<", the line's end (bit
-// size) and, with highStops, every byte of 0xC2 or more.
-void MarkStopBytes(const char* line, std::size_t size, bool highStops, std::uint64_t* bits);
-
-// Position of the first set bit at position from or later; one must be set.
-inline std::size_t NextSet(const std::uint64_t* bits, std::size_t from) {
-  std::size_t index = from >> 6;
-  std::uint64_t set = bits[index] >> (from & 63);
-  if (set != 0) return from + static_cast<std::size_t>(__builtin_ctzll(set));
-  while ((set = bits[++index]) == 0) {
-  }
-  return index * 64 + static_cast<std::size_t>(__builtin_ctzll(set));
-}
+// Position of the first byte at from or later (before size) that ends a run
+// of text: "<", or with high every byte of 0xC2 or more; size when none does.
+// Sixteen bytes at a time.
+std::size_t RunEnd(const char* line, std::size_t from, std::size_t size, bool high);
 
 // Position of the first byte from position from on (from at most the line's
 // size) that continues no word, by the bits of MarkWordBytes. Each step reads
@@ -235,19 +226,24 @@ class TReadMST {
   std::size_t checkpoint_ = 0;
   // Whether the usual token may take the inline path: nothing captures text
   // and no character of the line waits to be warned of.
-  void UpdatePlainPath() { plainPath_ = !capturing_ && !pendingMissing_; }
+  void UpdatePlainPath() {
+    plainPath_ = !capturing_ && !pendingMissing_;
+    tokenPath_ = plainPath_ && wordsMarked_;
+  }
   bool plainPath_ = true;
+  // The same for ReadToken, which needs the line's words marked.
+  bool tokenPath_ = true;
   // A tag that the line's end closes: its ">" is not in Line.
   std::string unclosedTag_;
-  // Which bytes of Line continue a word, and (once runs are read) which end a
-  // run (reading::MarkWordBytes, MarkStopBytes), made when the line is read.
+  // Which bytes of Line continue a word (reading::MarkWordBytes): made when
+  // the line is read, or once runs are read when a word is first wanted.
   std::vector<std::uint64_t> wordBits_;
-  std::vector<std::uint64_t> stopBits_;
-  bool runs_ = false;  // ReadTextRun was called: the lines get their stops
-  void MarkStopBytes();
-  __attribute__((noinline, cold)) void StartRuns();
+  bool wordsMarked_ = false;
+  void MarkWords();
+  bool runs_ = false;  // ReadTextRun was called
+  __attribute__((noinline, cold)) void StartRuns() { runs_ = true; }
   __attribute__((noinline)) std::size_t ExtendRun(std::size_t start, std::size_t end);
-  std::size_t TokenStartFrom(std::size_t start, std::size_t at) const;
+  std::size_t TokenStartFrom(std::size_t start, std::size_t at);
   // File column of each byte of a decoded UTF-8 line (and one past its end);
   // empty while the line's bytes are the file's.
   std::vector<std::uint32_t> columns_;
@@ -280,7 +276,7 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text, Tag& t
   // LinePos 0 (a new line is due) gives a start past every line, so it takes
   // the other way too.
   const std::size_t start = LinePos - 1;
-  if (start < Line.size() && plainPath_) {
+  if (start < Line.size() && tokenPath_) {
     const char* line = Line.data();
     const TTokenKind plainKind = reading::kPlainKind.of[static_cast<unsigned char>(line[start])];
     if (plainKind != tkEof) {
@@ -305,7 +301,8 @@ inline void TReadMST::ReadTextRun(TTokenKind& kind, std::string_view& text, Tag&
   const std::size_t start = LinePos - 1;
   if (start < Line.size() && plainPath_) {
     const char* line = Line.data();
-    std::size_t end = reading::NextSet(stopBits_.data(), start);
+    // Bytes that may start UTF-8 are looked at one by one until the source is known.
+    std::size_t end = reading::RunEnd(line, start, Line.size(), !utf8Noted_ && !Utf8Source);
     // The usual run ends at "<" or at the line's end, before the checkpoint.
     if (__builtin_expect((end < Line.size() && line[end] != '<') || end > checkpoint_, 0)) {
       end = ExtendRun(start, end);
