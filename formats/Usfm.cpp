@@ -109,6 +109,33 @@ std::string FieldText(std::string_view text) {
   return out;
 }
 
+// Bytes that AppendTextByte appends as they are: printable ASCII but the blank
+// and the markup characters; a run of them is appended at once.
+struct PlainByteTable {
+  bool of[256] = {};
+  constexpr PlainByteTable() {
+    for (int c = 33; c < 0x80; ++c) of[c] = c != '\\' && c != '|' && c != '~' && c != '/';
+  }
+};
+constexpr PlainByteTable kPlainByte;
+
+// Whether text, which begins with a plain byte, is plain bytes with single
+// blanks between them: USFM takes it as it stands.
+bool AsItStands(std::string_view text) {
+  bool afterPlain = false;
+  for (char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (kPlainByte.of[c]) {
+      afterPlain = true;
+    } else if (c == ' ' && afterPlain) {
+      afterPlain = false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The number of a chapter or verse mark as USFM writes it ("012" gives "12"), or
 // false when the mark is not a number from 0 to 255.
 bool MarkNumber(const std::string& text, std::string& number) {
@@ -122,6 +149,7 @@ class UsfmWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to USFM"; }
   bool WantsAscii() const override { return false; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     state.Prose = true;
@@ -135,6 +163,9 @@ class UsfmWriter : public FormatWriter {
 
  private:
   void TextToken(ConversionState& state);
+  void TextRun(ConversionState& state);
+  bool TakesText(const ConversionState& state) const;
+  std::string& BeginWords(ConversionState& state);
   void TagToken(ConversionState& state);
   void Poetry(ConversionState& state, bool on);
   void RightJustify(bool on);
@@ -204,6 +235,7 @@ void UsfmWriter::HandleToken(ConversionState& state) {
     case tkWord:
     case tkSpace:
     case tkPunct: TextToken(state); break;
+    case tkText: TextRun(state); break;
     default: TagToken(state); break;
   }
 }
@@ -326,21 +358,17 @@ void UsfmWriter::TagToken(ConversionState& state) {
   }
 }
 
-void UsfmWriter::TextToken(ConversionState& state) {
-  if (!open_ || !state.Printing || inLeftOut_ || inLeftOutNote_) return;
+bool UsfmWriter::TakesText(const ConversionState& state) const {
+  if (!open_ || !state.Printing || inLeftOut_ || inLeftOutNote_) return false;
   const TReadMST& reader = state.Reader;
   // The words of the title blocks are in the book's header lines.
-  if (reader.InTT || reader.InTN) return;
-  if (inNote_ && noteDropped_) return;
-  const std::string_view text = state.TokenText;
-  if (state.TokenKind == tkSpace) {
-    Current().PendingBlank = true;
-    return;
-  }
-  if (state.TokenKind == tkPunct && IsBlankByte(static_cast<unsigned char>(text[0]))) {
-    Current().PendingBlank = true;
-    return;
-  }
+  if (reader.InTT || reader.InTN) return false;
+  return !(inNote_ && noteDropped_);
+}
+
+// Before a word or a mark of punctuation: the waiting markers, the styles, a
+// blank that came before; the line that takes its bytes.
+std::string& UsfmWriter::BeginWords(ConversionState& state) {
   Piece& piece = Current();
   if (&piece == &text_ && (pendingVerse_ || pendingBreak_ != Break::None || !paragraphOpen_ || !held_.empty())) {
     BeginText(state);
@@ -350,6 +378,66 @@ void UsfmWriter::TextToken(ConversionState& state) {
   if (piece.PendingBlank && !line.empty() && line.back() != ' ') line += ' ';
   piece.PendingBlank = false;
   SyncStyles(true);
+  return line;
+}
+
+// A run of text as its tokens one by one: blanks wait, and the first word
+// begins as a token does; within the run the markers and styles stay as that
+// left them, so a later word only takes the blank before it.
+void UsfmWriter::TextRun(ConversionState& state) {
+  if (!TakesText(state)) return;
+  const std::string_view text = state.TokenText;
+  const std::size_t n = text.size();
+  std::string* line = nullptr;  // once the first word has begun
+  std::size_t i = 0;
+  while (i < n) {
+    if (IsBlankByte(static_cast<unsigned char>(text[i]))) {
+      Current().PendingBlank = true;
+      ++i;
+      continue;
+    }
+    if (line == nullptr) {
+      line = &BeginWords(state);
+      // The usual rest of a run: plain bytes and single blanks between them
+      // are written as they are; the blanks after the last word wait.
+      std::size_t last = n;
+      while (last > i && IsBlankByte(static_cast<unsigned char>(text[last - 1]))) --last;
+      if (AsItStands(text.substr(i, last - i))) {
+        line->append(text.data() + i, last - i);
+        if (last < n) Current().PendingBlank = true;
+        return;
+      }
+    } else {
+      Piece& piece = Current();
+      if (piece.PendingBlank && !line->empty() && line->back() != ' ') *line += ' ';
+      piece.PendingBlank = false;
+    }
+    // The bytes up to the next blank: plain ones a stretch at a time.
+    std::size_t from = i;
+    for (; i < n; ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (kPlainByte.of[c]) continue;
+      if (IsBlankByte(c)) break;
+      line->append(text.data() + from, i - from);
+      AppendTextByte(*line, c);
+      from = i + 1;
+    }
+    line->append(text.data() + from, i - from);
+  }
+}
+
+void UsfmWriter::TextToken(ConversionState& state) {
+  if (!TakesText(state)) return;
+  const std::string_view text = state.TokenText;
+  if (state.TokenKind == tkSpace) {
+    Current().PendingBlank = true;
+    return;
+  }
+  if (state.TokenKind == tkPunct && IsBlankByte(static_cast<unsigned char>(text[0]))) {
+    Current().PendingBlank = true;
+    return;
+  }
+  std::string& line = BeginWords(state);
   if (state.TokenKind == tkWord) {
     line += text;  // letters and hyphens
   } else {

@@ -77,7 +77,8 @@ std::vector<RunCase> RandomCases(int count) {
   const char* pieces[] = {"and", "the", "LORD", "said", ",", ";", ".", "\"", "'", "-", "--", "a-b", "x-", "-y",
                           " ", " ", " ", " ", "\t", "  ", "\x85", "\x93", "\x94", "\x97", "\xC6", "\xE9", "\xC3\xA9",
                           "\xA0", "<FI>", "<Fi>", "<CM>", "<CL>", "<PP>", "<Pp>", "<TC>", "<Tc>", "<RF>", "<Rf>",
-                          "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n"};
+                          "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n", "/", "//", "\\", "|",
+                          "~", "\x01", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>"};
   const std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<RunCase> cases;
   for (int k = 0; k < count; ++k) {
@@ -177,7 +178,7 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 4) << "plain text, daily posts, Online Bible and BibleWorks take runs";
+  EXPECT_GE(writers, 5) << "plain text, daily posts, Online Bible, BibleWorks and USFM take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it
