@@ -58,25 +58,6 @@ void Wrap(ConversionState& state, std::size_t indent, bool postLayout) {
   }
 }
 
-bool ContinuesWord(char c) {
-  return (reading::kByteClass.of[static_cast<unsigned char>(c)] & reading::kContinuesWord) != 0;
-}
-
-// End of the token that holds byte at of text, whose first byte starts a
-// token; the tokens are the reader's: a letter starts a word that letters and
-// hyphens continue, every other byte is a token of its own.
-std::size_t TokenEnd(std::string_view text, std::size_t at) {
-  if (!ContinuesWord(text[at])) return at + 1;
-  // In a group of letters and hyphens, hyphens before the first letter are
-  // tokens of their own (the group cannot begin before text unless with them).
-  for (std::size_t i = at; !(reading::kByteClass.of[static_cast<unsigned char>(text[i])] & reading::kStartsWord); --i) {
-    if (i == 0 || !ContinuesWord(text[i - 1])) return at + 1;
-  }
-  std::size_t end = at + 1;
-  while (end < text.size() && ContinuesWord(text[end])) ++end;
-  return end;
-}
-
 // Part of a run that ToAscii leaves as it is: appended up to the end of the
 // token that takes the line past its width, then wrapped, and so on.
 void AppendPlainPart(ConversionState& state, std::string_view part, WrapStep wrap) {
@@ -88,7 +69,7 @@ void AppendPlainPart(ConversionState& state, std::string_view part, WrapStep wra
       line.append(part);
       return;
     }
-    const std::size_t end = TokenEnd(part, past);
+    const std::size_t end = reading::TokenEnd(part, past);
     line.append(part.data(), end);
     wrap(state);
     part.remove_prefix(end);

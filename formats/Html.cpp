@@ -22,10 +22,41 @@ namespace {
 
 constexpr int kHtmlLineWidth = 75;
 
+// Each byte of a run of text as HtmlTextPiece writes it: whether its page
+// form is other than the byte itself, and its columns. Words and blanks hold
+// only bytes that stay as they are, one column each.
+struct RunByteTable {
+  bool Escaped[256] = {};
+  unsigned char Columns[256] = {};
+  RunByteTable() {
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      const HtmlPiece piece = HtmlTextPiece(static_cast<unsigned char>(b));
+      Escaped[b] = piece.Text != std::string_view(&byte, 1);
+      Columns[b] = static_cast<unsigned char>(piece.Columns);
+    }
+  }
+};
+const RunByteTable kRunBytes;
+
+// Appends text as its tokens' pieces: the bytes that stay a stretch at a time.
+void AppendRunPieces(std::string& out, std::string_view text) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (!kRunBytes.Escaped[c]) continue;
+    out.append(text.data() + from, i - from);
+    out += HtmlTextPiece(c).Text;
+    from = i + 1;
+  }
+  out.append(text.data() + from, text.size() - from);
+}
+
 class HtmlWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to HTML"; }
   bool WantsAscii() const override { return false; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     state.InRed = false;
@@ -40,6 +71,7 @@ class HtmlWriter : public FormatWriter {
 
  private:
   void TextToken(ConversionState& state);
+  void TextRun(ConversionState& state);
   void SyncTag(ConversionState& state);
   void BookTitleTag(ConversionState& state);
   void FormatTag(ConversionState& state);
@@ -88,6 +120,7 @@ void HtmlWriter::HandleToken(ConversionState& state) {
     case tkWord:
     case tkSpace:
     case tkPunct: TextToken(state); break;
+    case tkText: TextRun(state); break;
     case tkSyncTag: SyncTag(state); break;
     case tkBookTitleTag: BookTitleTag(state); break;
     case tkFormatTag: FormatTag(state); break;
@@ -122,6 +155,37 @@ void HtmlWriter::TextToken(ConversionState& state) {
     lineColumns_ += piece.Columns;
   }
   WrapHtmlLine(state);
+}
+
+// A run of text as its tokens one by one: the line is wrapped after the token
+// that takes it past 75 columns, as it would be after that token alone.
+void HtmlWriter::TextRun(ConversionState& state) {
+  if (!state.Printing) return;
+  std::string_view run = state.TokenText;
+  if (state.InNote) {
+    AppendRunPieces(state.NotesText, run);
+    return;
+  }
+  if (state.Skipping) return;
+  while (!run.empty()) {
+    int columns = lineColumns_;
+    std::size_t at = 0;
+    for (; at < run.size(); ++at) {
+      columns += kRunBytes.Columns[static_cast<unsigned char>(run[at])];
+      if (columns > kHtmlLineWidth) break;
+    }
+    if (at == run.size()) {
+      AppendRunPieces(state.LineText, run);
+      lineColumns_ = columns;
+      return;
+    }
+    const std::size_t end = reading::TokenEnd(run, at);
+    for (std::size_t i = at + 1; i < end; ++i) columns += kRunBytes.Columns[static_cast<unsigned char>(run[i])];
+    AppendRunPieces(state.LineText, run.substr(0, end));
+    lineColumns_ = columns;
+    BreakHtmlLine(state);
+    run.remove_prefix(end);
+  }
 }
 
 void HtmlWriter::SyncTag(ConversionState& state) {

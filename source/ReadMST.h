@@ -116,6 +116,25 @@ inline std::size_t WordEnd(const std::uint64_t* bits, std::size_t from) {
   return index * 64 + static_cast<std::size_t>(__builtin_ctzll(stops));
 }
 
+// End of the token that holds byte at of text, whose first byte starts a
+// token, as the reader cuts its tokens: a letter starts a word that letters
+// and hyphens continue, every other byte is a token of its own. For a writer
+// that takes runs of text and must act where a token ends.
+inline std::size_t TokenEnd(std::string_view text, std::size_t at) {
+  auto continues = [&](std::size_t i) {
+    return (kByteClass.of[static_cast<unsigned char>(text[i])] & kContinuesWord) != 0;
+  };
+  if (!continues(at)) return at + 1;
+  // In a group of letters and hyphens, hyphens before the first letter are
+  // tokens of their own (the group cannot begin before text unless with them).
+  for (std::size_t i = at; !(kByteClass.of[static_cast<unsigned char>(text[i])] & kStartsWord); --i) {
+    if (i == 0 || !continues(i - 1)) return at + 1;
+  }
+  std::size_t end = at + 1;
+  while (end < text.size() && continues(end)) ++end;
+  return end;
+}
+
 }  // namespace reading
 
 // Turns one Marked Scripture Text file into tokens and keeps the book, chapter
