@@ -41,12 +41,17 @@ class Conversion {
   // conversion it stays, so the display shows its last state.
   const TReadMST* Reader() const { return reader_.get(); }
 
+  // The last conversion ended at a mistake of the source that every format
+  // meets (a book given again): a run of several formats need not try the rest.
+  bool SourceFault() const { return sourceFault_; }
+
   ConverterWindow& Window() const { return window_; }
 
  private:
   ConverterWindow& window_;
   std::atomic<bool> keepGoing_{true};
   std::unique_ptr<TReadMST> reader_;
+  bool sourceFault_ = false;
 };
 
 }  // namespace mst

@@ -39,8 +39,18 @@ struct ConversionState {
   int BreakPos = 0;
   std::string LineHead;
   bool OutFileOpen = false;
+  // The token loop sets these three from the token's meaning before the writer
+  // sees it (conversion/SharedMeaning.h); writers read them. Prose: prose
+  // paragraphs, false from "<PP>" to "<Pp>" (writers set it again at a book's
+  // start). ProseSwitched: the "<PP>" or "<Pp>" in hand changed Prose.
   bool Prose = true;
+  bool ProseSwitched = false;
+  // The part of the text is written: after "<BO>" and "<BN>", after "<BA>" with
+  // the Apocrypha option, after "<BI>" in the formats that take the helps.
   bool Printing = false;
+  // The title end (or "<BI>") in hand begins its book's output unit: the first
+  // since the book mark. A second one goes on in the unit begun.
+  bool BookUnitBegins = false;
   bool InRed = false;
   std::string NotesText;
   std::string RuleLine = std::string(72, '_');
@@ -50,6 +60,8 @@ struct ConversionState {
   bool InUnderline = false;
   bool InRightJustify = false;
   bool RangeOpen = false;
+  // Words are dropped: from "<TC>" or "<RN>" to "<Tc>" or "<Rn>" (the token
+  // loop), and in some writers inside notes and title blocks.
   bool Skipping = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include <string_view>
 
+#include "base/Errors.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConversionState.h"
 #include "conversion/ConverterWindow.h"
 #include "conversion/FormatWriter.h"
+#include "conversion/SharedMeaning.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 #include "source/Tokens.h"
@@ -23,11 +25,14 @@ inline bool HasHighByte(std::string_view text) {
 
 }  // namespace token_loop
 
-// The one token loop: every format runs through it. The observer is told of
-// each token as the reader gives it (Token(kind, text)), before the filter and
-// the writer; a conversion's observer is the check that warns of findings. It
-// is a template parameter so that its test of the token kind is inlined into
-// the loop.
+// The one token loop: every format runs through it. The shared meaning of each
+// token (SharedMeaning) is applied first; it may keep a token from the writer.
+// Then the observer is told of the token as the reader gives it
+// (Token(kind, text)), before the filter and the writer; a conversion's
+// observer is the check that warns of findings. It is a template parameter so
+// that its test of the token kind is inlined into the loop. A book given again
+// ends the conversion at its mark: the writer finishes what it has open, and a
+// SourceError follows.
 template <class TokenObserver>
 void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
                TokenObserver& observer) {
@@ -36,10 +41,21 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   window.SetStatusText(writer.StatusText());
   writer.Start(state);
   const bool ascii = writer.WantsAscii();
+  SharedMeaning meaning(writer);
+  bool stopped = false;
   do {
     window.ProcessMessages();
     reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
+    SharedMeaning::Step step = SharedMeaning::Step::Write;
+    if (state.TokenTag != meaning.Quiet()) {
+      step = meaning.Apply(state, writer);
+      if (step == SharedMeaning::Step::Stop) {
+        stopped = true;
+        break;
+      }
+    }
     observer.Token(state.TokenKind, state.TokenText);
+    if (step == SharedMeaning::Step::Skip) continue;
     // Words and blanks are plain ASCII by construction; only the rest can hold
     // code page 1252 characters for the filter.
     if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace &&
@@ -51,6 +67,7 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   } while (state.TokenKind != tkEof && conversion.KeepGoing());
   writer.Finish(state);
   window.SetStatusText("");
+  if (stopped) throw SourceError(meaning.StopReason());
 }
 
 }  // namespace mst

@@ -7,7 +7,6 @@
 
 #include "base/Paths.h"
 #include "conversion/LineFilling.h"
-#include "conversion/PartMarks.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
@@ -188,12 +187,11 @@ class DailyPostWriter : public FormatWriter {
       FinishPost(state);
       return;
     }
-    if (ApplyPartMark(state)) {
-      // The New Testament series counts from 1 again.
-      if (state.TokenTag == Tag::NewTestament) posts_.PostNumber = 0;
-      return;
-    }
     switch (state.TokenTag) {
+      case Tag::NewTestament:
+        // The New Testament series counts from 1 again.
+        posts_.PostNumber = 0;
+        break;
       case Tag::ChapterMark:
         if (!state.Printing) break;
         StartPost(state, posts_);

@@ -24,7 +24,6 @@
 #include "base/Cp1252.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
-#include "conversion/PartMarks.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
@@ -690,6 +689,7 @@ class EpubWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to EPUB"; }
   bool WantsAscii() const override { return false; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override;
   void HandleToken(ConversionState& state) override;
@@ -877,12 +877,12 @@ void EpubWriter::SyncTag(ConversionState& state) {
 
 void EpubWriter::BookTitleTag(ConversionState& state) {
   const std::string_view tag = state.TokenText;
-  if (ApplyPartMark(state)) return;
   if (IsTag(tag, "<Tt>")) {
+    if (!state.BookUnitBegins) return;  // a second title end goes on in the book's document
     CloseBook();
     documentWanted_ = state.Printing;
   } else if (IsTag(tag, "<BI>")) {
-    state.Printing = true;
+    if (!state.BookUnitBegins) return;
     CloseBook();
     documentWanted_ = true;
   } else if (IsTag(tag, "<TS>")) {

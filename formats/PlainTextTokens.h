@@ -11,8 +11,9 @@
 namespace mst {
 
 // The token rows that plain text (one file per book) and daily posts share:
-// running text, verse marks, footnotes (with their line ends) and ranges,
-// left-out blocks, poetry and italics. Each format passes its own line filling.
+// running text, verse marks, footnotes (with their line ends) and ranges, and
+// italics. Each format passes its own line filling. (Left-out blocks and poetry
+// reach them as the shared state's Skipping and Prose.)
 using WrapStep = void (*)(ConversionState&);
 
 // A paragraph, line or note mark while the part is not printed (the Apocrypha

@@ -10,6 +10,7 @@
 #include "conversion/Trailer.h"
 #include "formats/Formats.h"
 #include "frontends/FolderLock.h"
+#include "source/BookTables.h"
 
 namespace mst {
 
@@ -30,6 +31,15 @@ void LockDestination(FolderLock& lock, const std::string& folder) {
   }
 }
 
+// " (while writing Genesis)": the book that the reader is in, for a message
+// about an output file; empty before the first book mark.
+std::string WritingBook(const TReadMST& reader) {
+  if (reader.BookName.empty()) return std::string();
+  std::string name = BookNameOf(reader.BookNumber);
+  if (name.empty()) name = reader.BookName;  // after the end tag: the last book as the reader named it
+  return " (while writing " + name + ")";
+}
+
 }  // namespace
 
 ConversionOutcome Conversion::Run() {
@@ -37,6 +47,7 @@ ConversionOutcome Conversion::Run() {
   window.SetConvertEnabled(false);
   SetKeepGoing();
   window.ResetWarnings();
+  sourceFault_ = false;
   ConversionOutcome outcome = ConversionOutcome::Completed;
   // The writer owns its own files (the tagged source, TeX's aux file); it is
   // freed first, so on an error they are closed with what they hold.
@@ -44,6 +55,13 @@ ConversionOutcome Conversion::Run() {
   std::unique_ptr<FormatWriter> writer;
   const std::string source = Trim(window.SourceName());
   FolderLock lock;  // released after the files are closed
+  bool converting = false;  // the token loop runs: a book is being written
+  // Files that an error left open are closed with what they hold so far.
+  auto abandon = [&] {
+    writer.reset();
+    if (state) state->OutFile.Abandon();
+    outcome = ConversionOutcome::Failed;
+  };
   try {
     reader_ = std::make_unique<TReadMST>(window);
     window.SetPlaceReader(reader_.get());
@@ -64,7 +82,9 @@ ConversionOutcome Conversion::Run() {
         // The check's findings that change what is written are warned of as they come.
         SourceChecker checker(*reader_, SourceChecker::Mode::Conversion,
                               [&window](const Finding& finding) { window.ShowWarning(finding.Place, finding.Text); });
+        converting = true;
         RunBranch(*writer, *state, *this, checker);
+        converting = false;
         writer.reset();
       }
       if (!KeepGoing()) outcome = ConversionOutcome::Cancelled;
@@ -77,12 +97,26 @@ ConversionOutcome Conversion::Run() {
       window.SetPlaceReader(nullptr);
       reader_.reset();
     }
-  } catch (const std::exception& error) {
-    // Files that the error left open are closed with what they hold so far.
-    writer.reset();
-    if (state) state->OutFile.Abandon();
+  } catch (const SourceError& error) {
+    // A mistake of the source, shown at its place; every format would meet it.
+    abandon();
+    sourceFault_ = true;
     window.ShowMessage(std::string("Error! ") + error.what());
-    outcome = ConversionOutcome::Failed;
+  } catch (const IoError& error) {
+    abandon();
+    if (error.FileName() == source || error.FileName() == PlatformPath(source)) {
+      window.ShowMessage(std::string("Error! ") + error.what());
+    } else {
+      // An output file's message names the file, the reason and the book being
+      // written, but no place in the source: there is nothing to mend there.
+      std::string text = std::string("Error! ") + error.what();
+      if (converting && reader_) text += WritingBook(*reader_);
+      window.SetPlaceReader(nullptr);
+      window.ShowMessage(text);
+    }
+  } catch (const std::exception& error) {
+    abandon();
+    window.ShowMessage(std::string("Error! ") + error.what());
   }
   window.SetPlaceReader(nullptr);
   if (window.WarningCount() > 0) window.EndWarnings(WarningsSummary(window.WarningCount(), source));

@@ -206,6 +206,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
 
   std::vector<std::string> written;  // "sub/file", for the list
   bool sourceMissing = false;         // then the other formats are not tried
+  bool sourceFault = false;           // a mistake of the source ended a conversion: every format fails
   FolderLock lock;
   std::string reason = MakeFolders(root);  // empty while the publish may go on
   if (!reason.empty()) {
@@ -222,6 +223,12 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
     if (result.Cancelled || sourceMissing || !reason.empty()) {
+      result.Formats.push_back(row);
+      continue;
+    }
+    // Reported once, by the first conversion; the other formats would meet it too.
+    if (sourceFault) {
+      row.Outcome = "failed";
       result.Formats.push_back(row);
       continue;
     }
@@ -252,6 +259,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         }
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
+        sourceFault = window.Converter().SourceFault();
         if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub);
       }
     }

@@ -327,18 +327,17 @@ TEST(HtmlPage, SourceTextCannotOpenAnElement) {
   EXPECT_NE(psalm.Files["Psalms.htm"].find("\r\n<H2>Ps&gt;alm 1</H2>\r\n"), std::string::npos);
 }
 
-TEST(HtmlPage, ApocryphaWithoutTheOptionStillGetsItsPage) {
+TEST(HtmlPage, ApocryphaWithoutTheOptionGetsNoPage) {
   const std::string source =
       "<H000>\n<BO>\n<SBMalachi><TT>Malachi<Tt><SC1><SV1>Last.<CM>\n"
       "<BA>\n<SBTobit><TT>Tobit<Tt><SC1><SV1>Words<RF>n<Rf><PP><CM>x<CL>y<Pp><TS>S<Ts><CM>\n"
       "<BN>\n<SBMatthew><TT>Matthew<Tt><SC1><SV1>Book.<CM>\n";
   ConversionRun run = Convert(source, kHtml);
-  EXPECT_EQ(BodyLines(run.Files["Tobit.htm"]),
-            (std::vector<std::string>{
-                kNoteMarker1, "<dl>", "</dl><I></I> ",
-                "<p><hr><p>Notes:<p><a name = \"N1\">[1]</a> <a href=\"#C1V1\">back to 1:1</a> "}));
-  // Tobit's book mark does not finish Malachi's page; Tobit's title end does.
+  EXPECT_EQ(run.Files.count("Tobit.htm"), 0u);
+  // Tobit's book mark does not finish Malachi's page; Tobit's title end does,
+  // and nothing of Tobit reaches Malachi's page or Matthew's.
   EXPECT_NE(run.Files["Malachi.htm"].find("&book=Malachi\""), std::string::npos);
+  EXPECT_EQ(BodyLines(run.Files["Malachi.htm"]), (std::vector<std::string>{Verse("cb(1,1)") + "Last.", "<p>"}));
   EXPECT_EQ(BodyLines(run.Files["Matthew.htm"]),
             (std::vector<std::string>{Verse("cb(1,1)") + "Book.", "<p>"}));
 
@@ -386,15 +385,16 @@ TEST(HtmlPage, AddressesOfTheSettingsFile) {
 }
 
 TEST(HtmlPage, FilesAndFailures) {
-  // Without a title end no page is begun, so nothing but the trailer is written.
-  ConversionRun none = Convert("<H000>\n<BO>\n<SBGenesis><SC1><SV1>text<CM>\n", kHtml);
+  // Without a title end the page begins before the book's first chapter, named by the book.
+  ConversionRun none = Convert("<H000>\n<BO>\n<SBGen><SC1><SV1>text<CM>\n", kHtml);
   EXPECT_EQ(none.Outcome, ConversionOutcome::Completed);
-  EXPECT_EQ(none.Files.size(), 1u);
-  EXPECT_EQ(none.Files.count("seal.txt"), 1u);
+  EXPECT_EQ(none.Files.size(), 2u);
+  EXPECT_NE(none.Files["Genesis.htm"].find("<title>Genesis</title>"), std::string::npos);
+  EXPECT_EQ(BodyLines(none.Files["Genesis.htm"]), (std::vector<std::string>{Verse("cb(1,1)") + "text", "<p>"}));
 
-  // Text before the first title end has no page: its cut lines and its rest are dropped.
-  ConversionRun early = Convert("<H000>\n<BO>\n<SBGenesis>" + std::string(100, 'x') +
-                                    " early words<CM>more<TT>Genesis<Tt>Text.<CM>\n",
+  // Text before the first book has no page: its cut lines and its rest are dropped.
+  ConversionRun early = Convert("<H000>\n<BO>\n" + std::string(100, 'x') +
+                                    " early words<CM>more<SBGenesis><TT>Genesis<Tt>Text.<CM>\n",
                                 kHtml);
   EXPECT_EQ(BodyLines(early.Files["Genesis.htm"]), (std::vector<std::string>{"Text.", "<p>"}));
 
