@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/Cp1252.h"
 #include "base/Errors.h"
+#include "base/Trim.h"
 #include "source/BookTables.h"
 
 namespace mst {
@@ -150,6 +152,8 @@ void SourceChecker::Tag(std::string_view text) {
     if (info != nullptr && info->Where == TagPlace::Header) {
       if (TagOfRow(*info) == mst::Tag::HeaderEnd) {
         inHeader_ = false;
+        // Said at the start of the header part's last line, as the e-book's conversion says it.
+        if (Trim(reader_.HeaderL).empty()) AddAt(reader_.LineNumber, 1, FindingId::NoLanguage);
         if (droppedInHeader_ > 1) {
           AddAt(dropped_, FindingId::TextTagsInHeader, {droppedTag_, std::to_string(droppedInHeader_ - 1)});
         } else if (droppedInHeader_ == 1) {
@@ -687,12 +691,14 @@ CheckResult CheckSource(const std::string& path) {
 
 int RunCheckCommand(const std::string& source, std::FILE* out, std::FILE* err) {
   // Each finding is printed as it is found: the check's memory does not grow with them.
+  // Control bytes of marks and of the source's name are shown as "\xHH": a line
+  // end in them would otherwise begin a finding of its own.
   const CheckResult result = CheckSource(source, [out](const Finding& finding) {
-    const std::string line = FindingLine(finding);
+    const std::string line = ShowControlBytes(FindingLine(finding));
     std::fprintf(out, "%s\n", line.c_str());
   });
   if (!result.Readable) {
-    std::fprintf(err, "%s\n", result.Failure.c_str());
+    std::fprintf(err, "%s\n", ShowControlBytes(result.Failure).c_str());
     return 2;
   }
   std::fprintf(out, "%s\n", CheckSummary(result.Errors, result.Warnings).c_str());

@@ -1,6 +1,6 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
 #include "base/Errors.h"
-#include "base/Paths.h"
+#include "base/Trim.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
 #include "source/WriteMST.h"
@@ -28,7 +28,7 @@ class TaggedSourceWriter : public FormatWriter {
 
   void Start(ConversionState& state) override {
     writer_ = std::make_unique<TWriteMST>(state.Self);
-    writer_->TargetFile.RefuseToReplace(state.Reader.SourceFile.Identity());
+    writer_->TargetFile.FollowRules(state.OutputFiles);
     // A destination that cannot be created is reported at once: with a short
     // text no line might be written before the end, and the failure would pass unseen.
     if (!writer_->OpenOutput(Trim(state.Self.DestName()))) {

@@ -5,6 +5,7 @@
 
 #include "conversion/ConverterWindow.h"
 #include "frontends/Driver.h"
+#include "source/FormatList.h"
 
 namespace mst {
 
@@ -14,6 +15,7 @@ enum class StartupAction {
   Converted,    // one conversion ran; the window closes
   BatchRan,     // "quick": the batch mode ran; the window closes
   Published,    // "publish": the edition was published; the window closes
+  Refused,      // a bad argument (a message said which): nothing ran; the window closes
 };
 
 struct StartupResult {
@@ -23,6 +25,9 @@ struct StartupResult {
   std::string Report;  // "publish": the table of the formats, for standard output
 };
 
+// The format of a conversion whose command line has no format switch.
+inline constexpr Format kCommandLineFormat = Format::DailyPosts;
+
 // Handles the program's arguments (without the program name) as the window does
 // when it first becomes active: "quick", "publish SOURCE FOLDER [/A] [/D]", or a
 // source, a destination and switches.
@@ -30,8 +35,12 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
 
 // The programs' exit status for a command-line run: 1 when a conversion failed,
 // 128 + the signal's number when one was cancelled (130 for Cancel or Ctrl-C),
-// 2 when there was nothing to convert, else 0. `signal` is the signal that
+// 2 when there was nothing to convert or an argument was refused, else 0. `signal` is the signal that
 // cancelled the run, 0 for none.
 int ExitStatusOf(const StartupResult& result, int signal = 0);
+
+// The console program's --help: its commands, its switches (a format's from
+// the format list), its settings and its exit status.
+std::string ConsoleUsage();
 
 }  // namespace mst

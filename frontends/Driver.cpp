@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/TokenLoop.h"
@@ -71,7 +72,7 @@ ConversionOutcome Conversion::Run() {
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
       LockDestination(lock, DestFolder(window.DestName()));
-      state = std::make_unique<ConversionState>(window, *reader_);
+      state = std::make_unique<ConversionState>(window, *reader_, watch_);
       RemoveTrailer(*state);
       const int index = window.FormatIndex();
       if (index < 0) {

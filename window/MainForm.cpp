@@ -27,15 +27,17 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
-#include "formats/Formats.h"
 #include "frontends/Batch.h"
 #include "frontends/CommandLine.h"
+#include "frontends/ConsoleWindow.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/MemoryWindow.h"
 #include "frontends/Settings.h"
+#include "source/FormatList.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
 
@@ -54,28 +56,9 @@ constexpr auto kEventInterval = std::chrono::milliseconds(5);
 // prevention); the settings and the command line are then handled anyway.
 constexpr int kActivationWaitMs = 1500;
 
-// The radio items in the order shown, each with the format index it stands for.
-struct FormatItem {
-  int Index;
-  const char* Text;
-};
-const FormatItem kFormatItems[] = {
-    {0, "Plain &ASCII (one file per book)"},
-    {1, "Daily &NT && OT Posts"},
-    {2, "&Rich Text Format"},
-    {3, "&Marked Scripture Text"},
-    {4, "&HTML"},
-    {5, "&Online Bible source"},
-    {6, "&BibleWorks Format"},
-    {7, "&TeX"},
-    {8, "&EPUB e-book"},
-    {9, "&USFM"},
-};
-constexpr int kFormatItemCount = sizeof kFormatItems / sizeof kFormatItems[0];
-static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
 // The radio group and the window grow by one item height for each item past the eighth.
 constexpr int kItemHeight = 25;
-constexpr int kGrowth = kItemHeight * (kFormatItemCount - 8);
+constexpr int kGrowth = kItemHeight * (kFormatCount - 8);
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height = 15) {
@@ -159,11 +142,12 @@ void TMSTConverterMainForm::BuildControls() {
   FormatRadioGroup->setGeometry(8, 96, 241, 225 + kGrowth);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
-  for (int i = 0; i < kFormatItemCount; ++i) {
-    auto* item = new QRadioButton(kFormatItems[i].Text, FormatRadioGroup);
-    item->setObjectName(QString("FormatItem%1").arg(kFormatItems[i].Index));
-    item->setGeometry(8, 18 + kItemHeight * i, 225, 22);
-    FormatButtons->addButton(item, kFormatItems[i].Index);
+  // One item per format, in the order of their index, each with its label.
+  for (const FormatInfo& format : kFormats) {
+    auto* item = new QRadioButton(format.Label, FormatRadioGroup);
+    item->setObjectName(QString("FormatItem%1").arg(format.Index));
+    item->setGeometry(8, 18 + kItemHeight * format.Index, 225, 22);
+    FormatButtons->addButton(item, format.Index);
   }
   FormatButtons->button(0)->setChecked(true);
 
@@ -201,7 +185,7 @@ void TMSTConverterMainForm::BuildControls() {
 
 void TMSTConverterMainForm::SetTabOrder() {
   std::vector<QWidget*> order = {SourceEdit, DestEdit, GoBitBtn};
-  for (const FormatItem& item : kFormatItems) order.push_back(FormatButtons->button(item.Index));
+  for (const FormatInfo& format : kFormats) order.push_back(FormatButtons->button(format.Index));
   for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
                      static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
                      static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn),
@@ -249,6 +233,11 @@ void TMSTConverterMainForm::SetConvertEnabled(bool enabled) { GoBitBtn->setEnabl
 
 void TMSTConverterMainForm::ProcessMessages() {
   if (++tokens_ % kTokensBetweenClockReads != 0) return;
+  // Each conversion of a batch or a publish sets KeepGoing anew: every one is cancelled.
+  if (InterruptSignal() != 0) {
+    Converter().Cancel();
+    HandleInterrupt();
+  }
   const auto now = std::chrono::steady_clock::now();
   if (now < nextPump_) return;
   nextPump_ = now + kEventInterval;
@@ -329,7 +318,7 @@ void TMSTConverterMainForm::FormActivate() {
   startupRun_ = false;
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
-    exitStatus_ = ExitStatusOf(result);
+    exitStatus_ = ExitStatusOf(result, InterruptSignal());
     std::fputs(result.Report.c_str(), stdout);
     closeAfterRun_ = false;
     close();
@@ -372,7 +361,20 @@ void TMSTConverterMainForm::CheckBtnClick() {
   ShowFindings("Check", lines);
 }
 
+void TMSTConverterMainForm::HandleInterrupt() {
+  const int signal = InterruptSignal();
+  if (signal == 0 || interrupted_) return;
+  interrupted_ = true;
+  activated_ = true;  // a command line not yet handled is not run
+  exitStatus_ = 128 + signal;
+  Converter().Cancel();
+  // A message box waiting for OK would hold the conversion (or the close) up.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  close();  // during a run, once its files are finished
+}
+
 void TMSTConverterMainForm::Timer1Timer() {
+  HandleInterrupt();
   const TReadMST* reader = Converter().Reader();
   if (reader == nullptr) {
     VerseLabel->clear();
