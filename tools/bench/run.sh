@@ -9,8 +9,9 @@
 #   into HTML: its MB/s is the yardstick;
 # - BUILD_DIR/reader-bench tokenises the Bible (the reader alone);
 # - BUILD_DIR/mstcnvt-cli converts the Bible (about 5 MB) into every format, and
-#   ten Bibles in a row; with BUILD_DIR/mstcnvt, the window program does the
-#   same offscreen;
+#   "ten Bibles": the same books with ten times the text in every verse (a book
+#   given twice would end the conversion at its second mark); with
+#   BUILD_DIR/mstcnvt, the window program does the same offscreen;
 # - the TeX conversion is traced (strace) and BUILD_DIR/tex-floor replays the
 #   same write calls of the same sizes, and nothing else: TeX's floor.
 # Times are the best of RUNS runs (default 3), wall clock, start-up included;
@@ -53,7 +54,7 @@ cli="$work/mstcnvt-cli"
 gui=""
 if [ -x "$build/mstcnvt" ]; then cp "$build/mstcnvt" . && gui="$work/mstcnvt"; fi
 python3 "$here/make_bible.py" --markdown bible.md bible.mst || exit 2
-python3 "$here/make_bible.py" --repeat 10 bible10.mst || exit 2
+python3 "$here/make_bible.py" --scale 10 bible10.mst || exit 2
 
 switches=(T Q R M H O S X)
 names=("plain text" "daily posts" "RTF" "tagged source" "HTML" "Online Bible" "BibleWorks" "TeX")
@@ -200,8 +201,8 @@ for f in 4 8 9; do
     "$(calc "$k1 / 1024")" "$s10" "$(calc "$k10 / 1024")" "$(calc "$s1 / $htmlSecs")" "$(calc "$s10 / $html10Secs")"
 done
 
-# The check (mstcnvt-cli check) over the whole generated Bible and ten Bibles
-# in a row: it reads every token once and writes nothing.
+# The check (mstcnvt-cli check) over the whole generated Bible and ten times
+# its text: it reads every token once and writes nothing.
 check_secs() {
   local source=$1 best="" i start end secs
   for ((i = 0; i < runs; i++)); do

@@ -535,6 +535,18 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
     QCOMPARE(answers.Texts, QStringList({"Cannot open source file: missing.mst: No such file or directory"}));
     QCOMPARE(places, QStringList({QString()}));
+
+    // Nor has one about an output file: it names the file and the book, not a place in the source.
+    places.clear();
+    answers.Texts.clear();
+    WriteBytes(work / "book.mst", "<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\r\n");
+    form->SourceEdit->setText("book.mst");
+    form->DestEdit->setText("nofolder/x.txt");
+    form->FormatButtons->button(0)->setChecked(true);
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts,
+             QStringList({"Error! nofolder/Genesis.txt: cannot create: No such file or directory (while writing Genesis)"}));
+    QCOMPARE(places, QStringList({QString()}));
   }
 
   // Check lists the findings in one dialog; a conversion's warnings come in one
