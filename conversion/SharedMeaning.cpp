@@ -26,23 +26,26 @@ bool SharedMeaning::BookBegins(const ConversionState& state) {
   const TReadMST& reader = state.Reader;
   titleWanted_ = true;
   unitBegun_ = unitPrinted_ = lateTitle_ = false;
-  quiet_ = kNoTokenTag;
   if (IsUnknownName(state.TokenText, reader.BookNumber)) return true;
   std::size_t& line = bookLines_[reader.BookNumber];
   if (line != 0) {
     // A second file for the book would replace the first: a mistyped name that
     // the lookup reads as a book given before loses that book in silence.
-    const std::string book = BookText(reader.BookNumber);
-    stopReason_ = "book " + book + " again (\"" + std::string(state.TokenText) + "\" is read as " + book +
-                  "); first at line " + std::to_string(line);
+    stopLine_ = line;
     return false;
   }
   line = reader.LineNumber != 0 ? reader.LineNumber : 1;
   return true;
 }
 
+std::string SharedMeaning::StopReason(const ConversionState& state) const {
+  const std::string book = BookText(state.Reader.BookNumber);
+  return "book " + book + " again (\"" + std::string(state.TokenText) + "\" is read as " + book + "); first at line " +
+         std::to_string(stopLine_);
+}
+
 void SharedMeaning::SupplyTitleEnd(ConversionState& state, FormatWriter& writer) {
-  BeginUnit(state);
+  BeginUnit(state, false);
   TitleEnded();
   if (!suppliesTitles_) return;
   TReadMST& reader = state.Reader;

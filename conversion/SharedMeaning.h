@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "conversion/ConversionState.h"
 #include "conversion/FormatWriter.h"
@@ -42,64 +43,60 @@ class SharedMeaning {
   explicit SharedMeaning(const FormatWriter& writer)
       : takesHelps_(writer.TakesHelps()), suppliesTitles_(!writer.CopiesSource()) {}
 
-  enum class Step {
-    Write,  // the writer handles the token
-    Skip,   // the writer does not see it: a word of a title after the book's text began
-    Stop,   // the conversion ends at this token (StopReason)
-  };
-
-  // The token loop calls Apply for each token whose tag is not this one: while
-  // no title is wanted or late, a word, a blank or punctuation (Tag::None)
-  // means nothing here; otherwise every token is looked at.
-  Tag Quiet() const { return quiet_; }
+  // Whether a tag means anything here: the token loop calls Apply only for
+  // these while not Watching. The table is a constant, so for a word the test
+  // costs nothing.
+  static constexpr bool HasEffect(Tag tag) {
+    return shared_meaning::kTagEffects.of[static_cast<std::uint8_t>(tag)] != TagEffect::None;
+  }
+  // Every token is to be looked at (Apply): a book waits for its title end, or
+  // a title came after its book's text began.
+  bool Watching() const { return titleWanted_ || lateTitle_; }
 
   // Applies the token in hand; a title end that the book lacks is handed to
-  // the writer first.
-  Step Apply(ConversionState& state, FormatWriter& writer) {
+  // the writer first. False: the writer is not to see the token, because it
+  // is a word of a title after the book's text began, or because the
+  // conversion stops here (Stopped).
+  bool Apply(ConversionState& state, FormatWriter& writer) {
     switch (shared_meaning::kTagEffects.of[static_cast<std::uint8_t>(state.TokenTag)]) {
       case TagEffect::None:
-        if (lateTitle_) return state.TokenKind == tkEof ? Step::Write : Step::Skip;
+        if (lateTitle_) return state.TokenKind == tkEof;
         if (titleWanted_ && IsBookText(state)) SupplyTitleEnd(state, writer);
-        return Step::Write;
-      case TagEffect::PartWritten: state.Printing = true; return Step::Write;
-      case TagEffect::PartApocrypha: state.Printing = state.Self.Apocrypha(); return Step::Write;
+        return true;
+      case TagEffect::PartWritten: state.Printing = true; return true;
+      case TagEffect::PartApocrypha: state.Printing = state.Self.Apocrypha(); return true;
       case TagEffect::PartAlways:
         if (takesHelps_) {
           state.Printing = true;
-          BeginUnit(state);
+          BeginUnit(state, true);
         }
         TitleEnded();
-        return Step::Write;
-      case TagEffect::BookBegins: return BookBegins(state) ? Step::Write : Step::Stop;
+        return true;
+      case TagEffect::BookBegins: return BookBegins(state);
       case TagEffect::BookText:
         if (titleWanted_) SupplyTitleEnd(state, writer);
-        return Step::Write;
+        return true;
       case TagEffect::TitleBegins:
-        if (unitBegun_ && unitBook_ == state.Reader.BookNumber && suppliesTitles_) {
-          lateTitle_ = true;
-          quiet_ = kNoTokenTag;
-        }
-        return Step::Write;
+        if (unitBegun_ && unitBook_ == state.Reader.BookNumber && suppliesTitles_) lateTitle_ = true;
+        return true;
       case TagEffect::TitleEnd:
-        BeginUnit(state);
+        BeginUnit(state, false);
         TitleEnded();
-        return Step::Write;
-      case TagEffect::LeftOutBegins: state.Skipping = true; return Step::Write;
-      case TagEffect::LeftOutEnds: state.Skipping = false; return Step::Write;
-      case TagEffect::PoetryBegins: SetProse(state, false); return Step::Write;
-      case TagEffect::PoetryEnds: SetProse(state, true); return Step::Write;
+        return true;
+      case TagEffect::LeftOutBegins: state.Skipping = true; return true;
+      case TagEffect::LeftOutEnds: state.Skipping = false; return true;
+      case TagEffect::PoetryBegins: SetProse(state, false); return true;
+      case TagEffect::PoetryEnds: SetProse(state, true); return true;
     }
-    return Step::Write;
+    return true;
   }
 
-  // Why Apply stopped the conversion: "book Genesis again (...); first at line 3".
-  const std::string& StopReason() const { return stopReason_; }
+  // Apply stopped the conversion at the token still in hand (the reader has
+  // not read on), and why: "book Genesis again (...); first at line 3".
+  bool Stopped() const { return stopLine_ != 0; }
+  std::string StopReason(const ConversionState& state) const;
 
  private:
-  // No token has this tag value.
-  static constexpr Tag kNoTokenTag = static_cast<Tag>(0xFF);
-  static_assert(static_cast<std::size_t>(Tag::None) < 0xFF, "kNoTokenTag is no tag of the list");
-
   static void SetProse(ConversionState& state, bool prose) {
     state.ProseSwitched = state.Prose != prose;
     state.Prose = prose;
@@ -114,15 +111,16 @@ class SharedMeaning {
   void TitleEnded() {
     titleWanted_ = false;
     lateTitle_ = false;
-    quiet_ = Tag::None;
   }
   // A title end (or "<BI>") begins the book's output unit once: a second one
   // in the same book goes on in the unit begun, so no file is replaced. One
-  // for another book (after an end tag) or in a printed part after a unit that
-  // was not printed (and so has no file) begins one.
-  void BeginUnit(ConversionState& state) {
+  // for another book (after an end tag) begins one, and so does a title end in
+  // a printed part after a unit that was not printed (and so has no file); not
+  // "<BI>" there, which would give a left-out book a file of its own.
+  void BeginUnit(ConversionState& state, bool helps) {
     const BookNumberT book = state.Reader.BookNumber;
-    state.BookUnitBegins = !unitBegun_ || book != unitBook_ || (state.Printing && !unitPrinted_);
+    state.BookUnitBegins =
+        !unitBegun_ || book != unitBook_ || (!helps && state.Printing && !unitPrinted_);
     if (book != unitBook_) unitPrinted_ = false;
     unitBegun_ = true;
     unitBook_ = book;
@@ -138,10 +136,12 @@ class SharedMeaning {
   bool unitPrinted_ = false;   // ... while the part was printed
   bool lateTitle_ = false;     // inside a "<TT>" that came after the unit began
   BookNumberT unitBook_ = 0;   // the book whose unit began
-  Tag quiet_ = Tag::None;
   // Line of each book's mark in this conversion; 0: not had yet.
   std::array<std::size_t, 256> bookLines_{};
-  std::string stopReason_;
+  std::size_t stopLine_ = 0;  // the first mark's line of the book given again
+  // Nothing here needs destroying, so the token loop's frame keeps no cleanup.
 };
+
+static_assert(std::is_trivially_destructible_v<SharedMeaning>, "SharedMeaning lives in the token loop's frame");
 
 }  // namespace mst

@@ -23,6 +23,58 @@ inline bool HasHighByte(std::string_view text) {
   return false;
 }
 
+// The observer, the filter and the writer, for the token in hand.
+template <class TokenObserver>
+inline void HandToken(FormatWriter& writer, ConversionState& state, TokenObserver& observer, bool ascii,
+                      bool toWriter) {
+  observer.Token(state.TokenKind, state.TokenText);
+  if (!toWriter) return;
+  // Words and blanks are plain ASCII by construction; only the rest can hold
+  // code page 1252 characters for the filter.
+  if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
+    ToAsciiInto(state.TokenText, state.FilteredText);
+    state.TokenText = state.FilteredText;
+  }
+  writer.HandleToken(state);
+}
+
+// How a run of tokens ended: at the end of the input or a cancel, at a book
+// given again, or where the shared meaning began or ended Watching.
+enum class RunEnd { Done, Stopped, Switch };
+
+// A token that means something to the shared state, out of the loop's way:
+// the shared meaning, then the observer, the filter and the writer. Stopped:
+// a book given again; Switch: Watching changed; Done: go on.
+template <bool kWatching, class TokenObserver>
+[[gnu::noinline]] RunEnd HandMeaningfulToken(FormatWriter& writer, ConversionState& state, TokenObserver& observer,
+                                             SharedMeaning& meaning, bool ascii) {
+  const bool toWriter = meaning.Apply(state, writer);  // false: a word of a late title
+  if (meaning.Stopped()) return RunEnd::Stopped;
+  HandToken(writer, state, observer, ascii, toWriter);
+  return meaning.Watching() != kWatching ? RunEnd::Switch : RunEnd::Done;
+}
+
+// The token loop while the shared meaning is Watching or not: one loop each,
+// so that while it is not, a word or a blank passes no test of its own.
+template <bool kWatching, class TokenObserver>
+RunEnd RunTokens(FormatWriter& writer, ConversionState& state, const Conversion& conversion, TokenObserver& observer,
+                 SharedMeaning& meaning, bool ascii) {
+  ConverterWindow& window = state.Self;
+  TReadMST& reader = state.Reader;
+  do {
+    window.ProcessMessages();
+    reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
+    if (kWatching || SharedMeaning::HasEffect(state.TokenTag)) {
+      const RunEnd end = HandMeaningfulToken<kWatching>(writer, state, observer, meaning, ascii);
+      if (end == RunEnd::Stopped) return end;
+      if (end == RunEnd::Switch) break;
+    } else {
+      HandToken(writer, state, observer, ascii, true);
+    }
+  } while (state.TokenKind != tkEof && conversion.KeepGoing());
+  return state.TokenKind != tkEof && conversion.KeepGoing() ? RunEnd::Switch : RunEnd::Done;
+}
+
 }  // namespace token_loop
 
 // The one token loop: every format runs through it. The shared meaning of each
@@ -37,37 +89,18 @@ template <class TokenObserver>
 void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
                TokenObserver& observer) {
   ConverterWindow& window = state.Self;
-  TReadMST& reader = state.Reader;
   window.SetStatusText(writer.StatusText());
   writer.Start(state);
   const bool ascii = writer.WantsAscii();
   SharedMeaning meaning(writer);
-  bool stopped = false;
+  token_loop::RunEnd end;
   do {
-    window.ProcessMessages();
-    reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
-    SharedMeaning::Step step = SharedMeaning::Step::Write;
-    if (state.TokenTag != meaning.Quiet()) {
-      step = meaning.Apply(state, writer);
-      if (step == SharedMeaning::Step::Stop) {
-        stopped = true;
-        break;
-      }
-    }
-    observer.Token(state.TokenKind, state.TokenText);
-    if (step == SharedMeaning::Step::Skip) continue;
-    // Words and blanks are plain ASCII by construction; only the rest can hold
-    // code page 1252 characters for the filter.
-    if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace &&
-        token_loop::HasHighByte(state.TokenText)) {
-      ToAsciiInto(state.TokenText, state.FilteredText);
-      state.TokenText = state.FilteredText;
-    }
-    writer.HandleToken(state);
-  } while (state.TokenKind != tkEof && conversion.KeepGoing());
+    end = meaning.Watching() ? token_loop::RunTokens<true>(writer, state, conversion, observer, meaning, ascii)
+                             : token_loop::RunTokens<false>(writer, state, conversion, observer, meaning, ascii);
+  } while (end == token_loop::RunEnd::Switch);
   writer.Finish(state);
   window.SetStatusText("");
-  if (stopped) throw SourceError(meaning.StopReason());
+  if (end == token_loop::RunEnd::Stopped) throw SourceError(meaning.StopReason(state));
 }
 
 }  // namespace mst

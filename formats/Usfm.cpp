@@ -235,7 +235,8 @@ void UsfmWriter::TagToken(ConversionState& state) {
       if (state.Printing && !open_) StartBook(state);
       break;
     case Tag::Helps:
-      if (!open_) StartBook(state);
+      // Not in a book whose unit began (a left-out one has no file).
+      if (state.BookUnitBegins && !open_) StartBook(state);
       break;
     case Tag::LeftOutOpen: inLeftOut_ = true; break;
     case Tag::LeftOutClose: inLeftOut_ = false; break;

@@ -150,21 +150,27 @@ TEST(BookWithoutTitleEnd, ATitleAfterItsTextGoesOnInTheBooksFile) {
   }
 }
 
-// Tobit, in the Apocrypha, between two printed books.
-const std::string kWithTobit =
+// Tobit, in the Apocrypha, between two printed parts: the New Testament, or
+// the helps (whose "<BI>" stands before their book mark).
+const std::string kTobit =
     "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n"
     "<BA><SBTobit><TN>Tob<Tn><TT>The Book of Tobit<Tt><SC1><PP><TH>Raguel's song<Th><SV1>Raguel<RB>spoke"
-    "<RF>Edna's note<Rf>.<CL><Pp><TS>Sarah<Ts><JR>Azarias<JL><CM>\n"
-    "<BN><SBMatthew><TT>Matthew<Tt><SC1><SV1>The generation of Jesus.<CM>\n";
+    "<RF>Edna's note<Rf>.<CL><Pp><TS>Sarah<Ts><JR>Azarias<JL><CM>\n";
+const std::string kWithTobit = kTobit + "<BN><SBMatthew><TT>Matthew<Tt><SC1><SV1>The generation of Jesus.<CM>\n";
+const std::string kTobitThenHelps = kTobit + "<BI><SB91><TT>Helps<Tt>The generation of the helps.<CM>\n";
 
 TEST(LeftOutBooks, LeaveNothingInAnyFormat) {
   for (int format = 0; format < kFormatCount; ++format) {
-    SCOPED_TRACE("format " + std::to_string(format));
-    const ConversionRun off = ConvertTo(kWithTobit, format, false);
+   for (const std::string& source : {kWithTobit, kTobitThenHelps}) {
+    SCOPED_TRACE("format " + std::to_string(format) + (&source == &kWithTobit ? ", Matthew after" : ", helps after"));
+    const ConversionRun off = ConvertTo(source, format, false);
     EXPECT_EQ(off.Outcome, ConversionOutcome::Completed) << (off.Messages.empty() ? "" : off.Messages[0]);
     const std::string text = AllText(off);
     EXPECT_TRUE(Holds(text, "beginning"));
-    EXPECT_TRUE(Holds(text, "generation"));
+    // (Plain text, daily posts and the import formats take no helps.)
+    if (&source == &kWithTobit || format == 2 || format == 4 || format >= 7) {
+      EXPECT_TRUE(Holds(text, "generation")) << text;
+    }
     if (format != kTaggedSource) {
       for (const char* part : {"Tobit", "Tob", "TOB", "Raguel", "Edna", "Sarah", "Azarias"}) {
         EXPECT_FALSE(Holds(text, part)) << part << " in\n" << text;
@@ -172,8 +178,9 @@ TEST(LeftOutBooks, LeaveNothingInAnyFormat) {
     }
     if (format == 5 || format == 6) EXPECT_FALSE(Holds(text, "{}")) << "an empty note's braces in\n" << text;
     // With the Apocrypha, the book is written.
-    const std::string with = AllText(ConvertTo(kWithTobit, format, true));
+    const std::string with = AllText(ConvertTo(source, format, true));
     EXPECT_TRUE(Holds(with, "Raguel")) << with;
+   }
   }
 }
 
