@@ -84,8 +84,9 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
 
  private:
   // The tags and the end of the input: one case a tag; a tag the writer does
-  // nothing with is in the last group.
-  void TagToken(ConversionState& state) {
+  // nothing with is in the last group. Out of line, so that a word does not
+  // pay for the registers that the tags need.
+  [[gnu::noinline]] void TagToken(ConversionState& state) {
     switch (state.TokenTag) {
       case Tag::None: FinishRtfBook(state); break;  // the end of the input
 

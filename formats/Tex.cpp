@@ -418,7 +418,9 @@ class TexWriter : public FormatWriter, private SpanMarkup {
   }
 
   // Opens the file of the reader's book with the prologue and the title line.
-  void StartTexBook(ConversionState& state) {
+  // (This and CloseTexFile, once a book, stay out of line: inlined into the
+  // token handling they cost every word a register.)
+  [[gnu::noinline]] void StartTexBook(ConversionState& state) {
     CloseTexFile(state);
     const TReadMST& reader = state.Reader;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(reader.BookNumber) + ".tex";
@@ -438,7 +440,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
 
   // Ends what the book left open, so that the file typesets on its own, and
   // closes it.
-  void CloseTexFile(ConversionState& state) {
+  [[gnu::noinline]] void CloseTexFile(ConversionState& state) {
     if (!texOpen_) return;
     spans_.CloseAll(*this);
     state.OutFile.Write("\r\n");

@@ -161,26 +161,29 @@ const std::string kTobitThenHelps = kTobit + "<BI><SB91><TT>Helps<Tt>The generat
 
 TEST(LeftOutBooks, LeaveNothingInAnyFormat) {
   for (int format = 0; format < kFormatCount; ++format) {
-   for (const std::string& source : {kWithTobit, kTobitThenHelps}) {
-    SCOPED_TRACE("format " + std::to_string(format) + (&source == &kWithTobit ? ", Matthew after" : ", helps after"));
-    const ConversionRun off = ConvertTo(source, format, false);
-    EXPECT_EQ(off.Outcome, ConversionOutcome::Completed) << (off.Messages.empty() ? "" : off.Messages[0]);
-    const std::string text = AllText(off);
-    EXPECT_TRUE(Holds(text, "beginning"));
-    // (Plain text, daily posts and the import formats take no helps.)
-    if (&source == &kWithTobit || format == 2 || format == 4 || format >= 7) {
-      EXPECT_TRUE(Holds(text, "generation")) << text;
-    }
-    if (format != kTaggedSource) {
-      for (const char* part : {"Tobit", "Tob", "TOB", "Raguel", "Edna", "Sarah", "Azarias"}) {
-        EXPECT_FALSE(Holds(text, part)) << part << " in\n" << text;
+    for (const std::string* source : {&kWithTobit, &kTobitThenHelps}) {
+      const bool matthew = source == &kWithTobit;
+      SCOPED_TRACE("format " + std::to_string(format) + (matthew ? ", Matthew after" : ", helps after"));
+      const ConversionRun off = ConvertTo(*source, format, false);
+      EXPECT_EQ(off.Outcome, ConversionOutcome::Completed) << (off.Messages.empty() ? "" : off.Messages[0]);
+      const std::string text = AllText(off);
+      EXPECT_TRUE(Holds(text, "beginning"));
+      // (Plain text, daily posts and the import formats take no helps.)
+      if (matthew || format == 2 || format == 4 || format >= 7) {
+        EXPECT_TRUE(Holds(text, "generation")) << text;
       }
+      if (format != kTaggedSource) {
+        for (const char* part : {"Tobit", "Tob", "TOB", "Raguel", "Edna", "Sarah", "Azarias"}) {
+          EXPECT_FALSE(Holds(text, part)) << part << " in\n" << text;
+        }
+      }
+      if (format == 5 || format == 6) {
+        EXPECT_FALSE(Holds(text, "{}")) << "an empty note's braces in\n" << text;
+      }
+      // With the Apocrypha, the book is written.
+      const std::string with = AllText(ConvertTo(*source, format, true));
+      EXPECT_TRUE(Holds(with, "Raguel")) << with;
     }
-    if (format == 5 || format == 6) EXPECT_FALSE(Holds(text, "{}")) << "an empty note's braces in\n" << text;
-    // With the Apocrypha, the book is written.
-    const std::string with = AllText(ConvertTo(source, format, true));
-    EXPECT_TRUE(Holds(with, "Raguel")) << with;
-   }
   }
 }
 
