@@ -5,7 +5,8 @@
 # Usage: debian_package.sh BUILDDIR
 set -u
 build=$1
-command -v dpkg-shlibdeps >/dev/null || { echo "dpkg-shlibdeps not found (Debian package dpkg-dev)"; exit 1; }
+command -v dpkg-shlibdeps >/dev/null || { echo "skipped: dpkg-shlibdeps not found (Debian package dpkg-dev)"; exit 77; }
+command -v file >/dev/null || { echo "skipped: file not found (Debian package file)"; exit 77; }
 command -v cpack >/dev/null || { echo "cpack not found"; exit 1; }
 rm -f "$build"/mstcnvt_*.deb
 if ! (cd "$build" && cpack -G DEB >cpack.out 2>&1); then
