@@ -72,9 +72,24 @@ const FormatItem kFormatItems[] = {
 };
 constexpr int kFormatItemCount = sizeof kFormatItems / sizeof kFormatItems[0];
 static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
-// The radio group and the window grow by one item height for each item past the eighth.
-constexpr int kItemHeight = 25;
-constexpr int kGrowth = kItemHeight * (kFormatItemCount - 8);
+// The window's design: its size, and the radio group that holds the ten items
+// (it was drawn for eight, 25 pixels apart).
+constexpr int kDesignWidth = 709;
+constexpr int kDesignHeight = 365;
+constexpr int kGroupHeight = 225;
+constexpr int kItemTop = 18;
+constexpr int kItemHeight = 20;
+static_assert(kItemTop + kItemHeight * kFormatItemCount <= kGroupHeight - 4,
+              "the items fit in the radio group");
+// The status line is a band of its own below the design, under the radio group
+// and the buttons; the window grows by it.
+constexpr int kStatusBand = 24;
+constexpr int kStatusTop = kDesignHeight + 3;
+constexpr int kStatusHeight = 17;
+
+std::string WarningsCount(int warnings) {
+  return std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height = 15) {
@@ -97,6 +112,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
 
 void SetCaption(QLabel* label, const std::string& text) { label->setText(FromCp1252(text)); }
 
+// While it lives a modal dialog is open: its time is added to the conversion's
+// paused time (the token loop waits for the dialog), so "Done ... in" counts
+// the conversion alone.
+class ModalClock {
+ public:
+  explicit ModalClock(std::chrono::steady_clock::duration& paused)
+      : paused_(paused), start_(std::chrono::steady_clock::now()) {}
+  ~ModalClock() { paused_ += std::chrono::steady_clock::now() - start_; }
+  ModalClock(const ModalClock&) = delete;
+  ModalClock& operator=(const ModalClock&) = delete;
+
+ private:
+  std::chrono::steady_clock::duration& paused_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
 
 TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
@@ -110,7 +141,9 @@ TMSTConverterMainForm::TMSTConverterMainForm(SettingsLocation settings,
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
-  resize(709, 365 + kGrowth);
+  resize(kDesignWidth, kDesignHeight + kStatusBand);
+  // Every control keeps its design place, so the window is never smaller than that.
+  setMinimumSize(size());
   QFont font("Arial", 9);
   setFont(font);
   QPalette colours = palette();
@@ -138,7 +171,7 @@ void TMSTConverterMainForm::BuildControls() {
     *headerLabels[i] = MakeLabel(this, name.toLatin1().constData(), name, 264, 160 + 16 * i, 437);
   }
 
-  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
+  StatusLine = MakeLabel(this, "StatusLine", "", 8, kStatusTop, 693, kStatusHeight);
 
   SourceEdit = new QLineEdit("zrv.mst", this);
   SourceEdit->setObjectName("SourceEdit");
@@ -155,13 +188,13 @@ void TMSTConverterMainForm::BuildControls() {
 
   FormatRadioGroup = new QGroupBox(" Destination Format ", this);
   FormatRadioGroup->setObjectName("FormatRadioGroup");
-  FormatRadioGroup->setGeometry(8, 96, 241, 225 + kGrowth);
+  FormatRadioGroup->setGeometry(8, 96, 241, kGroupHeight);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
   for (int i = 0; i < kFormatItemCount; ++i) {
     auto* item = new QRadioButton(kFormatItems[i].Text, FormatRadioGroup);
     item->setObjectName(QString("FormatItem%1").arg(kFormatItems[i].Index));
-    item->setGeometry(8, 18 + kItemHeight * i, 225, 22);
+    item->setGeometry(8, kItemTop + kItemHeight * i, 225, kItemHeight);
     FormatButtons->addButton(item, kFormatItems[i].Index);
   }
   FormatButtons->button(0)->setChecked(true);
@@ -269,6 +302,7 @@ void TMSTConverterMainForm::ShowMessage(const std::string& text) {
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  ModalClock clock(modalTime_);
   box.exec();
 }
 
@@ -286,10 +320,8 @@ void TMSTConverterMainForm::EndWarnings(const std::string& summary) {
     std::fprintf(stderr, "%s\n", summary.c_str());
     return;
   }
-  QStringList lines;
-  lines.swap(warnings_);
-  lines << FromMessageBytes(summary);
-  ShowFindings("Warnings", lines);
+  // Shown by DoConversion once the outcome is known and the time taken.
+  endedWarnings_ = WarningCount();
 }
 
 void TMSTConverterMainForm::ShowFindings(const QString& title, const QStringList& lines) {
@@ -308,6 +340,7 @@ void TMSTConverterMainForm::ShowFindings(const QString& title, const QStringList
   layout->addWidget(buttons);
   dialog.resize(640, 360);
   dialog.setWindowModality(Qt::ApplicationModal);
+  ModalClock clock(modalTime_);
   dialog.exec();
 }
 
@@ -362,12 +395,15 @@ void TMSTConverterMainForm::CheckBtnClick() {
   const std::string source = Trim(SourceName());
   const CheckResult result = CheckSource(source);
   if (!result.Readable) {
+    SetCaption(StatusLine, "Check: " + result.Failure);
     ShowMessage(result.Failure);
     return;
   }
+  const std::string summary = CheckSummary(result.Errors, result.Warnings);
+  SetCaption(StatusLine, "Check: " + summary);
   QStringList lines;
   for (const Finding& finding : result.Findings) lines << FromMessageBytes(FindingLine(finding));
-  lines << QString::fromStdString(CheckSummary(result.Errors, result.Warnings));
+  lines << QString::fromStdString(summary);
   ShowFindings("Check", lines);
 }
 
@@ -404,13 +440,30 @@ ConversionOutcome TMSTConverterMainForm::DoConversion() {
   tokens_ = 0;
   StatusLine->clear();
   lastMessage_.clear();
+  warnings_.clear();
+  endedWarnings_ = 0;
+  modalTime_ = {};
   const std::string folder = DestFolder(Trim(DestName()));
   const FolderFiles before = ListFolderFiles(folder.empty() ? "." : folder);
   const auto start = std::chrono::steady_clock::now();
   const ConversionOutcome outcome = mst::DoConversion(*this);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start - modalTime_).count();
   const std::size_t written = ChangedFiles(before, ListFolderFiles(folder.empty() ? "." : folder)).size();
-  SetCaption(StatusLine, OutcomeLine(outcome, written, folder, seconds, lastMessage_));
+  std::string foot = OutcomeLine(outcome, written, folder, seconds, lastMessage_);
+  QStringList warnings;
+  warnings.swap(warnings_);
+  if (endedWarnings_ > 0 && outcome == ConversionOutcome::Cancelled) {
+    // A cancelled run's warnings cover only what was read: counted, not listed.
+    foot += ": " + WarningsCount(endedWarnings_);
+    SetCaption(StatusLine, foot);
+  } else {
+    SetCaption(StatusLine, foot);
+    if (endedWarnings_ > 0) {
+      warnings << QString::fromStdString(WarningsCount(endedWarnings_) + ": press Check to list every mistake of the source");
+      ShowFindings("Warnings", warnings);
+    }
+  }
   --runDepth_;
   EndRun();
   return outcome;
