@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -366,6 +367,11 @@ void TMSTConverterMainForm::FormActivate() {
     closeAfterRun_ = false;
     close();
     return;
+  }
+  // A file opened with the program from the desktop (its entry passes the one
+  // file) becomes the source.
+  if (args_.size() == 1 && QFileInfo(FileNameText(args_[0])).isFile()) {
+    SetSourceName(args_[0]);
   }
   EndRun();
 }

@@ -870,6 +870,19 @@ class MainFormTest : public QObject {
                                  "\r\nZRVDraft=" + (draft ? "1" : "0") + "\r\n");
   }
 
+  // The desktop entry passes the file it opens: it becomes the source, nothing is converted.
+  void fileFromTheDesktopFillsTheSource() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kSmallSource);
+    ModalAnswerer answers;
+    auto form = StartForm(work / "x.INI", Args{work / "src.mst"});
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->SourceEdit->text(), work.Path() + "/src.mst");
+    QVERIFY(!Exists(work / "seal.txt"));
+    QVERIFY(answers.Texts.isEmpty());
+    form->close();
+  }
+
   // "quick" converts both editions into six formats each, then closes the window.
   void batch() {
     WorkingDir work;
