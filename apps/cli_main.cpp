@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Check.h"
-#include "conversion/CommandLine.h"
-#include "conversion/ConsoleWindow.h"
-#include "conversion/Errors.h"
-#include "conversion/Locations.h"
-#include "conversion/Settings.h"
+#include "base/Errors.h"
+#include "check/Check.h"
+#include "frontends/CommandLine.h"
+#include "frontends/ConsoleWindow.h"
+#include "frontends/Locations.h"
+#include "frontends/Settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Locations.h"
+#include "frontends/Locations.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 #include "window/Screenshot.h"

@@ -26,6 +26,8 @@ class Conversion {
   Conversion& operator=(const Conversion&) = delete;
 
   // Converts the window's current values once (KeepGoing is set at the start).
+  // Defined with the front ends (frontends/Driver.cpp): it picks the format's
+  // writer and attaches the check, which are layers above this one.
   ConversionOutcome Run();
 
   // Asks the running conversion (and a batch) to stop; safe from another thread.

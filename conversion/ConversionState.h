@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextFile.h"
 #include "conversion/ConverterWindow.h"
-#include "conversion/TextFile.h"
 #include "source/ReadMST.h"
 #include "source/Tokens.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string>
 
-#include "conversion/Driver.h"
+#include "conversion/Conversion.h"
 
 namespace mst {
 

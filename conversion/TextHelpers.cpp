@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-#include "conversion/Paths.h"
-#include "conversion/TextFile.h"
+#include "base/Paths.h"
+#include "base/TextFile.h"
 
 namespace mst {
 

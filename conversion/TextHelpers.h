@@ -7,16 +7,6 @@ namespace mst {
 
 class TextFile;
 
-// Appends a token's text; one-byte tokens (blanks, punctuation) skip the
-// general append, which matters on the token path.
-inline void AppendToken(std::string& out, std::string_view token) {
-  if (token.size() == 1) {
-    out.push_back(token[0]);
-  } else {
-    out.append(token);
-  }
-}
-
 // Typographic characters of code page 1252 spelled in plain ASCII.
 std::string ToAscii(std::string_view text);
 // Same, into a caller's buffer (no allocation once the buffer has grown).

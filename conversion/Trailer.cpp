@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion/DateText.h"
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/DateText.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string>
 
-#include "conversion/Paths.h"
+#include "base/Paths.h"
 #include "formats/Formats.h"
 #include "formats/ImportCommon.h"
 #include "source/BookTables.h"

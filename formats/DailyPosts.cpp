@@ -5,9 +5,9 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Paths.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"

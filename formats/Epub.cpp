@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "conversion/Cp1252.h"
-#include "conversion/Errors.h"
+#include "base/Cp1252.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"

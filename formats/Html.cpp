@@ -1,21 +1,21 @@
 // Format 4: one HTML page per book for a Bible site, with a script call at
 // every verse and the notes at the end of the page.
-#include "formats/Html.h"
-
 #include <algorithm>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
 
-#include "conversion/DateText.h"
+#include "base/DateText.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
+#include "conversion/SiteAddresses.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/HtmlText.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
+#include "source/Tokens.h"
 
 namespace mst {
 namespace {

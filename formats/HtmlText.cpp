@@ -4,7 +4,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "conversion/Cp1252.h"
+#include "base/Cp1252.h"
 
 namespace mst {
 namespace {

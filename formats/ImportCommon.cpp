@@ -1,7 +1,8 @@
 #include "formats/ImportCommon.h"
 
-#include "conversion/TextHelpers.h"
 #include "conversion/PartMarks.h"
+#include "conversion/TextHelpers.h"
+#include "source/Tokens.h"
 
 namespace mst {
 

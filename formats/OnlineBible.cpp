@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 #include "formats/Formats.h"
 #include "formats/ImportCommon.h"
 #include "source/ReadMST.h"

@@ -1,9 +1,9 @@
 // Destination format 0: plain text, one 72-column file per book.
 #include "formats/PlainText.h"
 
+#include "base/Paths.h"
 #include "conversion/LineFilling.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"

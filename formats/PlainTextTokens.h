@@ -6,6 +6,7 @@
 #include "conversion/ConversionState.h"
 #include "conversion/LineFilling.h"
 #include "conversion/TextHelpers.h"
+#include "source/Tokens.h"
 
 namespace mst {
 

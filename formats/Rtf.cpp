@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
 #include "formats/RtfPrologue.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 
 namespace mst {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 
 namespace mst {
 

@@ -1,6 +1,6 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
 #include "source/TagText.h"

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "conversion/DateText.h"
+#include "base/DateText.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"

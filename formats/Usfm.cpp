@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/Cp1252.h"
+#include "base/Cp1252.h"
+#include "base/Paths.h"
 #include "conversion/PartMarks.h"
-#include "conversion/Paths.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
 #include "source/BookTables.h"

@@ -1,6 +1,6 @@
 #include "source/BookTables.h"
 
-#include "conversion/Errors.h"
+#include "base/Errors.h"
 
 namespace mst {
 

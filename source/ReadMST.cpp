@@ -9,9 +9,9 @@
 #include <emmintrin.h>
 #endif
 
-#include "conversion/Cp1252.h"
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Cp1252.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 
 namespace mst {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
 #include "source/Tokens.h"

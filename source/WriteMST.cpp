@@ -1,9 +1,9 @@
 #include "source/WriteMST.h"
 
-#include "conversion/Errors.h"
-#include "conversion/TextHelpers.h"
+#include "base/Errors.h"
 #include "source/ReadMST.h"
 #include "source/TagText.h"
+#include "source/Tokens.h"
 
 namespace mst {
 

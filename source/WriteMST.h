@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 #include "formats/RtfPrologue.h"
 
 namespace mst::test {

@@ -5,7 +5,8 @@
 #include <vector>
 
 #include "conversion/ConverterWindow.h"
-#include "conversion/Driver.h"
+#include "frontends/Driver.h"
+#include "frontends/MemoryWindow.h"
 
 namespace mst::test {
 

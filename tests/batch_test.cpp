@@ -7,9 +7,9 @@
 #include <map>
 
 #include "TestSupport.h"
-#include "conversion/Batch.h"
-#include "conversion/ConsoleWindow.h"
 #include "conversion/Conversion.h"
+#include "frontends/Batch.h"
+#include "frontends/ConsoleWindow.h"
 
 namespace mst::test {
 namespace {

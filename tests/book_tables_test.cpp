@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "conversion/Errors.h"
+#include "base/Errors.h"
 #include "source/BookTables.h"
 
 namespace mst {

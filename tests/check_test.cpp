@@ -8,7 +8,7 @@
 #include <cstdlib>
 
 #include "TestSupport.h"
-#include "conversion/Check.h"
+#include "check/Check.h"
 #include "formats/Formats.h"
 #include "source/MarkupDoc.h"
 #include "source/TagTable.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/CommandLine.h"
+#include "frontends/CommandLine.h"
 
 namespace mst::test {
 namespace {

@@ -4,9 +4,9 @@
 #include <unistd.h>
 
 #include "TestSupport.h"
-#include "conversion/DateText.h"
-#include "conversion/Driver.h"
+#include "base/DateText.h"
 #include "conversion/Conversion.h"
+#include "frontends/Driver.h"
 
 #include <thread>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "conversion/Cp1252.h"
-#include "conversion/DateText.h"
+#include "base/Cp1252.h"
+#include "base/DateText.h"
 #include "formats/HtmlText.h"
 
 namespace mst::test {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 
 #include "TestSupport.h"
-#include "conversion/Errors.h"
-#include "conversion/Locations.h"
+#include "base/Errors.h"
+#include "frontends/Locations.h"
 
 namespace mst::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/Errors.h"
+#include "base/Errors.h"
 #include "formats/OnlineBible.h"
 
 namespace mst::test {

@@ -7,7 +7,7 @@
 
 #include "PlainGolden.h"
 #include "TestSupport.h"
-#include "conversion/Driver.h"
+#include "frontends/Driver.h"
 
 namespace mst::test {
 namespace {

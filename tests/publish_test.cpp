@@ -12,11 +12,10 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "conversion/CommandLine.h"
-#include "formats/Formats.h"
 #include "conversion/Conversion.h"
-#include "conversion/Publish.h"
 #include "formats/Formats.h"
+#include "frontends/CommandLine.h"
+#include "frontends/Publish.h"
 
 namespace mst::test {
 namespace {

@@ -20,10 +20,10 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/ConsoleWindow.h"
+#include "base/Errors.h"
 #include "conversion/Conversion.h"
-#include "conversion/Errors.h"
-#include "conversion/Settings.h"
+#include "frontends/ConsoleWindow.h"
+#include "frontends/Settings.h"
 
 namespace mst::test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/Errors.h"
-#include "conversion/Settings.h"
+#include "base/Errors.h"
+#include "frontends/Settings.h"
 
 namespace mst::test {
 namespace {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
-#include "conversion/TextFile.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "base/TextFile.h"
 #include "conversion/TextHelpers.h"
 
 namespace mst {

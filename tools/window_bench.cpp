@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/ConsoleWindow.h"
-#include "conversion/Driver.h"
+#include "frontends/ConsoleWindow.h"
+#include "frontends/Driver.h"
 #include "window/MainForm.h"
 
 namespace {

@@ -26,16 +26,17 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
-#include "conversion/Batch.h"
-#include "conversion/Check.h"
-#include "conversion/CommandLine.h"
-#include "conversion/Errors.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "check/Check.h"
 #include "conversion/Conversion.h"
-#include "conversion/FolderFiles.h"
-#include "conversion/Paths.h"
-#include "conversion/Settings.h"
-#include "formats/Formats.h"
 #include "conversion/StatusText.h"
+#include "formats/Formats.h"
+#include "frontends/Batch.h"
+#include "frontends/CommandLine.h"
+#include "frontends/FolderFiles.h"
+#include "frontends/MemoryWindow.h"
+#include "frontends/Settings.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
 

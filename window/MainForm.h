@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "conversion/ConverterWindow.h"
-#include "conversion/Driver.h"
-#include "conversion/Locations.h"
+#include "frontends/Driver.h"
+#include "frontends/Locations.h"
 
 class QButtonGroup;
 class QCheckBox;

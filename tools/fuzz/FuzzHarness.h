@@ -21,8 +21,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "conversion/Driver.h"
 #include "formats/Formats.h"
+#include "frontends/Driver.h"
+#include "frontends/MemoryWindow.h"
 #include "tools/fuzz/StructureChecks.h"
 
 namespace mst::fuzz {

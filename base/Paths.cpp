@@ -1,4 +1,4 @@
-#include "conversion/Paths.h"
+#include "base/Paths.h"
 
 namespace mst {
 

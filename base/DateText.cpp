@@ -1,4 +1,4 @@
-#include "conversion/DateText.h"
+#include "base/DateText.h"
 
 namespace mst {
 

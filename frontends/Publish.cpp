@@ -1,4 +1,4 @@
-#include "conversion/Publish.h"
+#include "frontends/Publish.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/Paths.h"
+#include "base/TextFile.h"
 #include "conversion/Conversion.h"
-#include "conversion/Driver.h"
-#include "conversion/FolderFiles.h"
-#include "conversion/FolderLock.h"
-#include "conversion/Paths.h"
-#include "conversion/TextFile.h"
+#include "frontends/Driver.h"
+#include "frontends/FolderFiles.h"
+#include "frontends/FolderLock.h"
 
 namespace mst {
 

@@ -1,4 +1,4 @@
-#include "conversion/Settings.h"
+#include "frontends/Settings.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,8 +12,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 
 namespace mst {
 

@@ -1,26 +1,19 @@
-#include "conversion/Driver.h"
+#include "frontends/Driver.h"
 
 #include <cstring>
 
-#include "conversion/Check.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
+#include "check/Check.h"
 #include "conversion/ConversionState.h"
-#include "conversion/Errors.h"
-#include "conversion/FolderLock.h"
-#include "conversion/Paths.h"
-#include "conversion/TextHelpers.h"
+#include "conversion/TokenLoop.h"
 #include "conversion/Trailer.h"
 #include "formats/Formats.h"
+#include "frontends/FolderLock.h"
 
 namespace mst {
 
 namespace {
-
-bool HasHighByte(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
-  }
-  return false;
-}
 
 // Locks the destination folder for the length of a run, so that a second run
 // into the same folder (another program or another window) fails at once
@@ -35,31 +28,6 @@ void LockDestination(FolderLock& lock, const std::string& folder) {
     case FolderLock::Result::Busy: throw IoError(name, "another conversion is writing here");
     case FolderLock::Result::Failed: throw IoError(name, std::string("cannot lock: ") + std::strerror(lock.Error()));
   }
-}
-
-// The one token loop: every format runs through it.
-void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& conversion,
-               SourceChecker& checker) {
-  ConverterWindow& window = state.Self;
-  TReadMST& reader = state.Reader;
-  window.SetStatusText(writer.StatusText());
-  writer.Start(state);
-  const bool ascii = writer.WantsAscii();
-  do {
-    window.ProcessMessages();
-    reader.ReadToken(state.TokenKind, state.TokenText);
-    // The check's findings that change what is written are warned of as they come.
-    checker.Token(state.TokenKind, state.TokenText);
-    // Words and blanks are plain ASCII by construction; only the rest can hold
-    // code page 1252 characters for the filter.
-    if (ascii && state.TokenKind != tkWord && state.TokenKind != tkSpace && HasHighByte(state.TokenText)) {
-      ToAsciiInto(state.TokenText, state.FilteredText);
-      state.TokenText = state.FilteredText;
-    }
-    writer.HandleToken(state);
-  } while (state.TokenKind != tkEof && conversion.KeepGoing());
-  writer.Finish(state);
-  window.SetStatusText("");
 }
 
 }  // namespace
@@ -93,6 +61,7 @@ ConversionOutcome Conversion::Run() {
       } else {
         writer = MakeFormatWriter(index);
         if (!writer) throw RangeError("destination format " + std::to_string(index) + " is not available");
+        // The check's findings that change what is written are warned of as they come.
         SourceChecker checker(*reader_, SourceChecker::Mode::Conversion,
                               [&window](const Finding& finding) { window.ShowWarning(finding.Place, finding.Text); });
         RunBranch(*writer, *state, *this, checker);

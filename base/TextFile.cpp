@@ -1,4 +1,4 @@
-#include "conversion/TextFile.h"
+#include "base/TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "conversion/Errors.h"
-#include "conversion/Paths.h"
+#include "base/Errors.h"
+#include "base/Paths.h"
 
 namespace mst {
 

@@ -1,9 +1,9 @@
-#include "conversion/Check.h"
+#include "check/Check.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "conversion/Errors.h"
+#include "base/Errors.h"
 #include "source/BookTables.h"
 
 namespace mst {

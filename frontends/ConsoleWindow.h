@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "conversion/ConverterWindow.h"
+#include "frontends/MemoryWindow.h"
 
 namespace mst {
 

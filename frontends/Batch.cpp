@@ -1,4 +1,4 @@
-#include "conversion/Batch.h"
+#include "frontends/Batch.h"
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "conversion/Conversion.h"
+#include "frontends/MemoryWindow.h"
 
 namespace mst {
 

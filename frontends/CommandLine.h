@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "conversion/ConverterWindow.h"
-#include "conversion/Driver.h"
+#include "frontends/Driver.h"
 
 namespace mst {
 

@@ -1,4 +1,4 @@
-#include "conversion/Locations.h"
+#include "frontends/Locations.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "conversion/Errors.h"
-#include "conversion/Settings.h"
+#include "base/Errors.h"
+#include "frontends/Settings.h"
 
 #ifndef MSTCNVT_PROJECT_DIR
 #define MSTCNVT_PROJECT_DIR ""

@@ -1,4 +1,4 @@
-#include "conversion/ConsoleWindow.h"
+#include "frontends/ConsoleWindow.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdio>
 
-#include "conversion/Check.h"
+#include "check/Check.h"
 #include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
 

@@ -1,10 +1,10 @@
-#include "conversion/CommandLine.h"
+#include "frontends/CommandLine.h"
 
 #include <csignal>
 
-#include "conversion/Batch.h"
-#include "conversion/Locations.h"
-#include "conversion/Publish.h"
+#include "frontends/Batch.h"
+#include "frontends/Locations.h"
+#include "frontends/Publish.h"
 
 namespace mst {
 

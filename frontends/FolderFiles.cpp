@@ -1,4 +1,4 @@
-#include "conversion/FolderFiles.h"
+#include "frontends/FolderFiles.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "conversion/ConverterWindow.h"
-#include "conversion/Driver.h"
+#include "frontends/Driver.h"
 
 namespace mst {
 

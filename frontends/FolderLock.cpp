@@ -1,4 +1,4 @@
-#include "conversion/FolderLock.h"
+#include "frontends/FolderLock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
