@@ -19,7 +19,7 @@ std::string Display(const TagInfo& info) {
   return std::string(TagDisplay(info, buffer, sizeof buffer));
 }
 
-std::size_t RowOf(const TagInfo& info) { return static_cast<std::size_t>(&info - kTagTable); }
+std::size_t RowOf(const TagInfo& info) { return static_cast<std::size_t>(TagOfRow(info)); }
 
 // A book number that names a book: 0 to 91 but for 59 to 63, which have none.
 bool HasBook(unsigned number) { return number <= 91 && !(number >= 59 && number <= 63); }
@@ -53,7 +53,7 @@ SourceChecker::SourceChecker(const TReadMST& reader, Mode mode, Report report)
     : reader_(reader), mode_(mode), report_(std::move(report)), inHeader_(mode == Mode::Check),
       open_(kTagCount), openerRow_(kTagCount, -1) {
   for (std::size_t row = 0; row < kTagCount; ++row) {
-    if (kTagTable[row].Opener != nullptr) openerRow_[row] = static_cast<short>(RowOf(*FindTag(kTagTable[row].Opener)));
+    if (kTagTable[row].Opener != mst::Tag::None) openerRow_[row] = static_cast<short>(kTagTable[row].Opener);
   }
   // A conversion starts after the header part; without its end nothing is converted.
   if (mode_ == Mode::Conversion && !reader_.HeaderEnded) {
@@ -75,7 +75,7 @@ void SourceChecker::Tag(std::string_view text) {
   const TagInfo* info = FindTag(text);
   if (inHeader_) {
     if (info != nullptr && info->Where == TagPlace::Header) {
-      if (text[2] == '0') {
+      if (TagOfRow(*info) == mst::Tag::HeaderEnd) {
         inHeader_ = false;
         if (droppedInHeader_ > 0) {
           std::string more = droppedInHeader_ > 1
@@ -118,8 +118,14 @@ void SourceChecker::Tag(std::string_view text) {
       SyncMark(text);
       break;
     case tkBookTitleTag:
-      if (text[1] == 'B') partMarkSeen_ = true;
-      if (text == "<Tt>") titleEnded_ = true;
+      switch (TagOfRow(*info)) {
+        case mst::Tag::OldTestament:
+        case mst::Tag::NewTestament:
+        case mst::Tag::Apocrypha:
+        case mst::Tag::Helps: partMarkSeen_ = true; break;
+        case mst::Tag::TitleClose: titleEnded_ = true; break;
+        default: break;
+      }
       break;
     case tkEndTag:
       endTag_ = true;
@@ -128,7 +134,7 @@ void SourceChecker::Tag(std::string_view text) {
       break;
   }
 
-  if (info->Opener != nullptr) {
+  if (info->Opener != mst::Tag::None) {
     OpenSpan& span = open_[static_cast<std::size_t>(openerRow_[RowOf(*info)])];
     if (span.Line != 0) {
       span.Line = 0;
@@ -136,10 +142,10 @@ void SourceChecker::Tag(std::string_view text) {
       if (kTagTable[openerRow_[RowOf(*info)]].Scope == SpanScope::SyncMark) --openSync_;
     } else if (info->CloseRule != PairRule::None) {
       Add(info->CloseRule == PairRule::Strict ? Severity::Error : Severity::Warning,
-          "closing tag " + Quoted(text) + " without an open " + Quoted(info->Opener), false);
+          "closing tag " + Quoted(text) + " without an open " + Quoted(InfoOf(info->Opener).Text), false);
     }
   }
-  if (info->Closer != nullptr) {
+  if (info->Scope != SpanScope::None) {
     OpenSpan& span = open_[RowOf(*info)];
     if (span.Line != 0) {
       Add(Severity::Warning,
@@ -154,16 +160,16 @@ void SourceChecker::Tag(std::string_view text) {
 }
 
 void SourceChecker::SyncMark(std::string_view text) {
-  switch (text[2]) {
-    case 'B':
+  switch (TagOf(text)) {
+    case mst::Tag::BookMark:
       CloseSpans(SpanScope::BookMark, "the next book mark");
       BookMark(text);
       break;
-    case 'C':
+    case mst::Tag::ChapterMark:
       CloseSpans(SpanScope::SyncMark, "the next chapter mark");
       NumberMark(text, true);
       break;
-    case 'V':
+    case mst::Tag::VerseMark:
       CloseSpans(SpanScope::SyncMark, "the next verse mark");
       NumberMark(text, false);
       break;
@@ -184,7 +190,7 @@ void SourceChecker::CloseSpans(SpanScope scope, const char* where) {
     if (info.Scope != SpanScope::SyncMark && scope != SpanScope::BookMark) continue;
     const bool strict = info.SpanRule == PairRule::Strict;
     AddAt(span.Line, span.Column, strict ? Severity::Error : Severity::Warning,
-          Quoted(info.Tag) + " opened here is not closed (" + Quoted(info.Closer) + ") before " + where +
+          Quoted(info.Text) + " opened here is not closed (" + Quoted(CloserText(TagOfRow(info))) + ") before " + where +
               " (line " + std::to_string(reader_.LineNumber) + ")",
           strict);
     span.Line = 0;
@@ -318,7 +324,7 @@ void SourceChecker::End() {
       const TagInfo& info = kTagTable[row];
       const bool strict = info.SpanRule == PairRule::Strict;
       AddAt(span.Line, span.Column, strict ? Severity::Error : Severity::Warning,
-            Quoted(info.Tag) + " opened here is not closed (" + Quoted(info.Closer) +
+            Quoted(info.Text) + " opened here is not closed (" + Quoted(CloserText(TagOfRow(info))) +
                 ") before the end of the text (line " + std::to_string(line) + ")",
             strict);
       span.Line = 0;

@@ -7,6 +7,7 @@
 #include "base/TextFile.h"
 #include "conversion/ConverterWindow.h"
 #include "source/ReadMST.h"
+#include "source/TagTable.h"
 #include "source/Tokens.h"
 
 namespace mst {
@@ -26,6 +27,10 @@ struct ConversionState {
   TextFile OutFile;
 
   TTokenKind TokenKind = tkEof;
+  // The tag of the token in hand, from the tag list: Tag::None for a word, a
+  // blank, punctuation or the end of input, Tag::Unknown for a tag the list
+  // does not have. Writers switch on it; a prefix tag's argument is in TokenText.
+  Tag TokenTag = Tag::None;
   // The token in hand: a view into the reader's line, or into FilteredText
   // for a token that the ASCII filter changed; valid for one token.
   std::string_view TokenText;

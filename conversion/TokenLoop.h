@@ -38,7 +38,7 @@ void RunBranch(FormatWriter& writer, ConversionState& state, const Conversion& c
   const bool ascii = writer.WantsAscii();
   do {
     window.ProcessMessages();
-    reader.ReadToken(state.TokenKind, state.TokenText);
+    reader.ReadToken(state.TokenKind, state.TokenText, state.TokenTag);
     observer.Token(state.TokenKind, state.TokenText);
     // Words and blanks are plain ASCII by construction; only the rest can hold
     // code page 1252 characters for the filter.

@@ -43,25 +43,27 @@ class BibleWorksWriter : public ImportFileWriter {
   }
 
   void TitleTag(ConversionState& state) override {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<Tt>") {
-      state.Skipping = false;  // all books go to the one file
-    } else if (tag == "<TH>") {
-      InPsalmHeading = true;
-      PsalmHeading.clear();
-    } else if (tag == "<Th>") {
-      InPsalmHeading = false;
+    switch (state.TokenTag) {
+      case Tag::TitleClose: state.Skipping = false; break;  // all books go to the one file
+      case Tag::PsalmTitleOpen:
+        InPsalmHeading = true;
+        PsalmHeading.clear();
+        break;
+      case Tag::PsalmTitleClose: InPsalmHeading = false; break;
+      default: break;
     }
   }
 
   void ParagraphTag(ConversionState& state) override {
     if (!state.Printing || state.Skipping) return;
     std::string& line = state.LineText;
-    if (state.TokenText == "<CM>") {
-      // Paragraph ends in a row give one bar.
-      if (!(line.size() >= 3 && line[line.size() - 2] == '|')) line += " | ";
-    } else if (state.TokenText == "<CL>") {
-      line += " / ";
+    switch (state.TokenTag) {
+      case Tag::ParagraphEnd:
+        // Paragraph ends in a row give one bar.
+        if (!(line.size() >= 3 && line[line.size() - 2] == '|')) line += " | ";
+        break;
+      case Tag::LineBreak: line += " / "; break;
+      default: break;
     }
   }
 

@@ -184,31 +184,31 @@ class DailyPostWriter : public FormatWriter {
     // not write empty lines, markers or note entries into that post.
     if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapPostLine)) return;
-    const std::string_view tag = state.TokenText;
-    switch (state.TokenKind) {
-      case tkEof:
+    if (state.TokenKind == tkEof) {
+      FinishPost(state);
+      return;
+    }
+    if (ApplyPartMark(state)) {
+      // The New Testament series counts from 1 again.
+      if (state.TokenTag == Tag::NewTestament) posts_.PostNumber = 0;
+      return;
+    }
+    switch (state.TokenTag) {
+      case Tag::ChapterMark:
+        if (!state.Printing) break;
+        StartPost(state, posts_);
+        if (state.Reader.BookNumber == 19) {
+          FlushPostLine(state);
+          WritePsalmHeading(state);
+        }
+        break;
+      case Tag::BookMark:
+        if (!state.Printing) break;
+        state.Prose = true;
         FinishPost(state);
         break;
-      case tkBookTitleTag:
-        if (ApplyPartMark(state)) {
-          // The New Testament series counts from 1 again.
-          if (tag == "<BN>") posts_.PostNumber = 0;
-        }
-        break;
-      case tkSyncTag:
-        if (!state.Printing) break;
-        if (IsSyncMark(tag, 'C')) {
-          StartPost(state, posts_);
-          if (state.Reader.BookNumber == 19) {
-            FlushPostLine(state);
-            WritePsalmHeading(state);
-          }
-        } else if (IsSyncMark(tag, 'B')) {
-          state.Prose = true;
-          FinishPost(state);
-        }
-        break;
-      case tkFormatTag:
+      case Tag::ParagraphEnd:
+      case Tag::LineBreak:
         HandleParagraphTag(state, FlushPostLine);
         break;
       default:

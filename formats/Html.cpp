@@ -128,11 +128,10 @@ void HtmlWriter::TextToken(ConversionState& state) {
 }
 
 void HtmlWriter::SyncTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (!state.Printing || tag.size() < 4) return;
+  if (!state.Printing) return;
   const TReadMST& reader = state.Reader;
-  switch (tag[2]) {
-    case 'V': {
+  switch (state.TokenTag) {
+    case Tag::VerseMark: {
       const std::size_t before = state.LineText.size();
       state.LineText += state.InRed ? "<script type=\"text/javascript\">cj("
                                     : "<script type=\"text/javascript\">cb(";
@@ -144,7 +143,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
       WrapHtmlLine(state);
       break;
     }
-    case 'C':
+    case Tag::ChapterMark:
       if (reader.BookNumber != kPsalms) break;
       HtmlParagraphBreak(state);
       if (htmlOpen_) {
@@ -157,7 +156,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
         state.OutFile.WriteLine("");
       }
       break;
-    case 'B':
+    case Tag::BookMark:
       // The next book's page begins at its title end.
       state.Prose = true;
       FinishHtmlPage(state);
@@ -167,72 +166,76 @@ void HtmlWriter::SyncTag(ConversionState& state) {
 }
 
 void HtmlWriter::BookTitleTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (ApplyPartMark(state)) {
-    // A part mark: Printing follows it.
-  } else if (tag == "<Tt>") {
-    StartHtmlPage(state);
-  } else if (tag == "<BI>") {
-    state.Printing = true;
-    StartHtmlPage(state);
-  } else if (tag == "<TS>") {
-    AppendMarkup(state, "<I>");
-  } else if (tag == "<Ts>") {
-    AppendMarkup(state, "</I>");
-  } else if (tag == "<TC>") {
-    state.Skipping = true;
-  } else if (tag == "<Tc>") {
-    state.Skipping = false;
+  // A part mark: Printing follows it.
+  if (ApplyPartMark(state)) return;
+  switch (state.TokenTag) {
+    case Tag::TitleClose: StartHtmlPage(state); break;
+    case Tag::Helps:
+      state.Printing = true;
+      StartHtmlPage(state);
+      break;
+    case Tag::SpeakerOpen: AppendMarkup(state, "<I>"); break;
+    case Tag::SpeakerClose: AppendMarkup(state, "</I>"); break;
+    case Tag::LeftOutOpen: state.Skipping = true; break;
+    case Tag::LeftOutClose: state.Skipping = false; break;
+    // Other title tags write nothing: psalm book titles and psalm titles are
+    // ordinary text, and the book title's words are dropped when the page starts.
+    default: break;
   }
-  // Other title tags write nothing: psalm book titles and psalm titles are
-  // ordinary text, and the book title's words are dropped when the page starts.
 }
 
 void HtmlWriter::FormatTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (tag == "<CM>") {
-    if (state.InNote)
-      state.NotesText += "<p>";
-    else
-      HtmlParagraphBreak(state);
-  } else if (tag == "<CL>") {
-    if (state.InNote)
-      state.NotesText += "<BR> &nbsp;&nbsp;";
-    else
-      HtmlLineBreak(state);
-  } else if (tag == "<PP>") {
-    if (!state.Prose) return;
-    state.Prose = false;
-    if (!htmlOpen_) return;
-    if (state.InRed) AppendMarkup(state, "</span>");
-    WriteLine(state);
-    SetLine(state, state.InRed ? "<dl><span class=\"j\">" : "<dl>");
-  } else if (tag == "<Pp>") {
-    if (state.Prose) return;
-    state.Prose = true;
-    if (!htmlOpen_) return;
-    WriteLine(state);
-    SetLine(state, "</dl>");
-  } else if (tag == "<RB>") {
-    state.RangeOpen = true;
-    const std::size_t before = state.LineText.size();
-    state.LineText += "<a href=\"#N";
-    AppendNumber(state.LineText, state.NoteNumber);
-    state.LineText += "\">";
-    lineColumns_ += static_cast<int>(state.LineText.size() - before);
-  } else if (tag == "<RF>") {
-    NoteMarker(state);
-    state.RangeOpen = false;
-    state.InNote = true;
-    state.Skipping = true;
-  } else if (tag == "<Rf>") {
-    ++state.NoteNumber;
-    state.InNote = false;
-    state.Skipping = false;
-  } else if (tag == "<RN>") {
-    state.Skipping = true;
-  } else if (tag == "<Rn>") {
-    state.Skipping = false;
+  switch (state.TokenTag) {
+    case Tag::ParagraphEnd:
+      if (state.InNote)
+        state.NotesText += "<p>";
+      else
+        HtmlParagraphBreak(state);
+      break;
+    case Tag::LineBreak:
+      if (state.InNote)
+        state.NotesText += "<BR> &nbsp;&nbsp;";
+      else
+        HtmlLineBreak(state);
+      break;
+    case Tag::PoetryOpen:
+      if (!state.Prose) return;
+      state.Prose = false;
+      if (!htmlOpen_) return;
+      if (state.InRed) AppendMarkup(state, "</span>");
+      WriteLine(state);
+      SetLine(state, state.InRed ? "<dl><span class=\"j\">" : "<dl>");
+      break;
+    case Tag::PoetryClose:
+      if (state.Prose) return;
+      state.Prose = true;
+      if (!htmlOpen_) return;
+      WriteLine(state);
+      SetLine(state, "</dl>");
+      break;
+    case Tag::NotePassage: {
+      state.RangeOpen = true;
+      const std::size_t before = state.LineText.size();
+      state.LineText += "<a href=\"#N";
+      AppendNumber(state.LineText, state.NoteNumber);
+      state.LineText += "\">";
+      lineColumns_ += static_cast<int>(state.LineText.size() - before);
+      break;
+    }
+    case Tag::NoteOpen:
+      NoteMarker(state);
+      state.RangeOpen = false;
+      state.InNote = true;
+      state.Skipping = true;
+      break;
+    case Tag::NoteClose:
+      ++state.NoteNumber;
+      state.InNote = false;
+      state.Skipping = false;
+      break;
+    case Tag::LeftOutNoteOpen: state.Skipping = true; break;
+    case Tag::LeftOutNoteClose: state.Skipping = false; break;
+    default: break;
   }
 }
 
@@ -267,27 +270,28 @@ void HtmlWriter::NoteMarker(ConversionState& state) {
 
 void HtmlWriter::FontTag(ConversionState& state) {
   if (!state.Printing) return;
-  const std::string_view tag = state.TokenText;
-  if (tag == "<FI>") {
-    AppendMarkup(state, "<I>");
-  } else if (tag == "<Fi>") {
-    AppendMarkup(state, "</I>");
-  } else if (tag == "<FB>") {
-    AppendMarkup(state, "<b>");
-  } else if (tag == "<Fb>") {
-    AppendMarkup(state, "</b>");
-  } else if (tag == "<FR>") {
-    if (!state.InRed) AppendMarkup(state, "<span class=\"j\">");
-    state.InRed = true;
-  } else if (tag == "<Fr>") {
-    if (state.InRed) AppendMarkup(state, "</span>");
-    state.InRed = false;
-  } else if (tag == "<FU>") {
-    if (!state.InUnderline) AppendMarkup(state, "<U>");
-    state.InUnderline = true;
-  } else if (tag == "<Fu>") {
-    if (state.InUnderline) AppendMarkup(state, "</U>");
-    state.InUnderline = false;
+  switch (state.TokenTag) {
+    case Tag::ItalicsOpen: AppendMarkup(state, "<I>"); break;
+    case Tag::ItalicsClose: AppendMarkup(state, "</I>"); break;
+    case Tag::BoldOpen: AppendMarkup(state, "<b>"); break;
+    case Tag::BoldClose: AppendMarkup(state, "</b>"); break;
+    case Tag::RedOpen:
+      if (!state.InRed) AppendMarkup(state, "<span class=\"j\">");
+      state.InRed = true;
+      break;
+    case Tag::RedClose:
+      if (state.InRed) AppendMarkup(state, "</span>");
+      state.InRed = false;
+      break;
+    case Tag::UnderlineOpen:
+      if (!state.InUnderline) AppendMarkup(state, "<U>");
+      state.InUnderline = true;
+      break;
+    case Tag::UnderlineClose:
+      if (state.InUnderline) AppendMarkup(state, "</U>");
+      state.InUnderline = false;
+      break;
+    default: break;
   }
 }
 

@@ -33,7 +33,7 @@ void ImportFileWriter::HandleToken(ConversionState& state) {
       HandleSharedTag(state);
       break;
     case tkSyncTag:
-      if (state.Printing && state.TokenText.size() > 3 && state.TokenText[2] == 'V') VerseMark(state);
+      if (state.Printing && state.TokenTag == Tag::VerseMark) VerseMark(state);
       break;
     case tkEof:
       Finish(state);
@@ -44,45 +44,29 @@ void ImportFileWriter::HandleToken(ConversionState& state) {
 }
 
 bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  switch (state.TokenKind) {
-    case tkBookTitleTag:
-      if (ApplyPartMark(state)) {
-        // A part mark: Printing follows it.
-      } else if (tag == "<TT>" || tag == "<TN>" || tag == "<TB>" || tag == "<TC>") {
-        state.Skipping = true;
-      } else if (tag == "<Tn>" || tag == "<Tb>" || tag == "<Tc>") {
-        state.Skipping = false;
-      } else {
-        return false;
-      }
+  // A part mark: Printing follows it.
+  if (ApplyPartMark(state)) return true;
+  switch (state.TokenTag) {
+    case Tag::TitleOpen:
+    case Tag::ShortTitleOpen:
+    case Tag::PsalmBookTitleOpen:
+    case Tag::LeftOutOpen: state.Skipping = true; return true;
+    case Tag::ShortTitleClose:
+    case Tag::PsalmBookTitleClose:
+    case Tag::LeftOutClose: state.Skipping = false; return true;
+    // Footnote braces are kept even in a part that is not printed, so that a
+    // skipped book's notes still show where they were.
+    case Tag::NoteOpen: state.LineText += '{'; return true;
+    case Tag::NoteClose: state.LineText += '}'; return true;
+    case Tag::LeftOutNoteOpen: state.Skipping = true; return true;
+    case Tag::LeftOutNoteClose: state.Skipping = false; return true;
+    case Tag::ItalicsOpen:
+      if (state.Printing) state.LineText += '[';
       return true;
-    case tkFormatTag:
-      // Footnote braces are kept even in a part that is not printed, so that a
-      // skipped book's notes still show where they were.
-      if (tag == "<RF>") {
-        state.LineText += '{';
-      } else if (tag == "<Rf>") {
-        state.LineText += '}';
-      } else if (tag == "<RN>") {
-        state.Skipping = true;
-      } else if (tag == "<Rn>") {
-        state.Skipping = false;
-      } else {
-        return false;
-      }
+    case Tag::ItalicsClose:
+      if (state.Printing) state.LineText += ']';
       return true;
-    case tkFontTag:
-      if (tag == "<FI>") {
-        if (state.Printing) state.LineText += '[';
-      } else if (tag == "<Fi>") {
-        if (state.Printing) state.LineText += ']';
-      } else {
-        return false;
-      }
-      return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 

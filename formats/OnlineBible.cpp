@@ -55,22 +55,29 @@ class OnlineBibleWriter : public ImportFileWriter {
  private:
   // Paragraph and line ends of printed text are blanks in the verse line.
   void ParagraphTag(ConversionState& state) override {
-    if (state.Printing && !state.Skipping && (state.TokenText == "<CM>" || state.TokenText == "<CL>")) {
-      state.LineText += ' ';
+    if (!state.Printing || state.Skipping) return;
+    switch (state.TokenTag) {
+      case Tag::ParagraphEnd:
+      case Tag::LineBreak: state.LineText += ' '; break;
+      default: break;
     }
   }
 
   void TitleTag(ConversionState& state) override {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<Tt>") {
-      state.Skipping = false;
-      StartOnlineBibleBook(state);
-    } else if (tag == "<TH>") {
-      InPsalmHeading = true;
-      PsalmHeading = "<<";
-    } else if (tag == "<Th>") {
-      PsalmHeading += ">>";
-      InPsalmHeading = false;
+    switch (state.TokenTag) {
+      case Tag::TitleClose:
+        state.Skipping = false;
+        StartOnlineBibleBook(state);
+        break;
+      case Tag::PsalmTitleOpen:
+        InPsalmHeading = true;
+        PsalmHeading = "<<";
+        break;
+      case Tag::PsalmTitleClose:
+        PsalmHeading += ">>";
+        InPsalmHeading = false;
+        break;
+      default: break;
     }
   }
 

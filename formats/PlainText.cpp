@@ -50,37 +50,35 @@ class PlainTextWriter : public FormatWriter {
   void HandleToken(ConversionState& state) override {
     if (IsUnprintedFileMark(state)) return;
     if (HandleSharedTextToken(state, WrapLine)) return;
-    const std::string_view tag = state.TokenText;
-    switch (state.TokenKind) {
-      case tkEof:
-        FinishTextFile(state);
-        break;
-      case tkBookTitleTag:
-        if (ApplyPartMark(state)) {
-          // A part mark: Printing follows it.
-        } else if (tag == "<Tt>") {
-          // A book that is not printed gets no file; the previous book's file
-          // ends at its title all the same.
-          if (state.Printing) {
-            StartBookFile(state);
-          } else {
-            FinishTextFile(state);
-          }
-        }
-        break;
-      case tkSyncTag:
-        if (!state.Printing) break;
-        if (IsSyncMark(tag, 'C')) {
-          PsalmHeading(state);
-        } else if (IsSyncMark(tag, 'B')) {
-          // Book marks are ignored while the part is not printed, so an
-          // apocryphal book left out keeps the previous file open to its
-          // title, where it ends.
-          state.Prose = true;
+    if (state.TokenKind == tkEof) {
+      FinishTextFile(state);
+      return;
+    }
+    // A part mark: Printing follows it.
+    if (ApplyPartMark(state)) return;
+    switch (state.TokenTag) {
+      case Tag::TitleClose:
+        // A book that is not printed gets no file; the previous book's file
+        // ends at its title all the same.
+        if (state.Printing) {
+          StartBookFile(state);
+        } else {
           FinishTextFile(state);
         }
         break;
-      case tkFormatTag:
+      case Tag::ChapterMark:
+        if (state.Printing) PsalmHeading(state);
+        break;
+      case Tag::BookMark:
+        // Book marks are ignored while the part is not printed, so an
+        // apocryphal book left out keeps the previous file open to its
+        // title, where it ends.
+        if (!state.Printing) break;
+        state.Prose = true;
+        FinishTextFile(state);
+        break;
+      case Tag::ParagraphEnd:
+      case Tag::LineBreak:
         HandleParagraphTag(state, FlushLine);
         break;
       default:

@@ -19,9 +19,18 @@ using WrapStep = void (*)(ConversionState&);
 // left out): no file is open for such a book, so these marks must not write
 // empty lines, markers or note entries into the last printed file or the next.
 // "<CM>", "<CL>", "<RB>", "<RF>" or "<Rf>".
-bool IsFileMarkTag(std::string_view tag);
+inline bool IsFileMarkTag(Tag tag) {
+  switch (tag) {
+    case Tag::ParagraphEnd:
+    case Tag::LineBreak:
+    case Tag::NotePassage:
+    case Tag::NoteOpen:
+    case Tag::NoteClose: return true;
+    default: return false;
+  }
+}
 inline bool IsUnprintedFileMark(const ConversionState& state) {
-  return !state.Printing && state.TokenKind == tkFormatTag && IsFileMarkTag(state.TokenText);
+  return !state.Printing && IsFileMarkTag(state.TokenTag);
 }
 
 // Handles the current token if it is one of the shared rows; false otherwise.
@@ -47,7 +56,8 @@ using FlushStep = void (*)(ConversionState&);
 void HandleParagraphTag(ConversionState& state, FlushStep flush);
 
 // True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
-// writers act on them only with at least 4 characters.
+// writers act on them only with at least 4 characters. Writers that switch on
+// the token's tag read Tag::BookMark, Tag::ChapterMark and Tag::VerseMark instead.
 inline bool IsSyncMark(std::string_view text, char which) {
   return text.size() >= 4 && text[2] == which;
 }

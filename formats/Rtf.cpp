@@ -1,15 +1,15 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
-#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
 #include "formats/RtfPrologue.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
+#include "source/TagTable.h"
 
 namespace mst {
 
@@ -53,19 +53,22 @@ const char* PunctuationWord(std::string_view text) {
   }
 }
 
-// The groups that markup opens inside a book's document, kept on a stack so
-// that every "}" the writer puts closes a group it opened, and none closes the
-// document's root group.
-enum class RtfGroup : std::uint8_t { Italic, Bold, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
+// The groups that markup opens inside a book's document, kept on a span stack
+// so that every "}" the writer puts closes a group it opened, and none closes
+// the document's root group.
+enum class RtfGroup : SpanKind { Italic, Bold, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
 
-class RtfWriter : public FormatWriter {
+constexpr SpanKind Kind(RtfGroup group) { return static_cast<SpanKind>(group); }
+
+class RtfWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to RTF"; }
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    state_ = &state;
     rtfOpen_ = false;
-    open_.clear();
+    spans_.Clear();
     state.NotesText.clear();
     outColumn_ = 0;
   }
@@ -75,20 +78,131 @@ class RtfWriter : public FormatWriter {
       case tkWord:
       case tkSpace:
       case tkPunct: TextToken(state); break;
-      case tkSyncTag: SyncTag(state); break;
-      case tkBookTitleTag: BookTitleTag(state); break;
-      case tkJustifyTag: JustifyTag(state); break;
-      case tkFormatTag: FormatTag(state); break;
-      case tkFontTag: FontTag(state); break;
-      case tkEof: FinishRtfBook(state); break;
-      case tkHeaderTag:
-      case tkEndTag: break;
+      default: TagToken(state); break;
     }
   }
 
   void Finish(ConversionState& state) override { FinishRtfBook(state); }
 
  private:
+  // The tags and the end of the input: one case a tag; a tag the writer does
+  // nothing with is in the last group.
+  void TagToken(ConversionState& state) {
+    switch (state.TokenTag) {
+      case Tag::None: FinishRtfBook(state); break;  // the end of the input
+
+      case Tag::VerseMark:
+        if (state.Printing) Verse(state);
+        break;
+      case Tag::ChapterMark:
+        if (state.Printing && rtfOpen_ && state.Reader.BookNumber == kPsalms) PsalmHeading(state);
+        break;
+      case Tag::BookMark:
+        // The next book's file begins at its title end.
+        if (state.Printing) {
+          state.Prose = true;
+          FinishRtfBook(state);
+        }
+        break;
+
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha: ApplyPartMark(state); break;
+      case Tag::Helps:
+        state.Printing = true;
+        StartRtfBook(state);
+        break;
+      case Tag::TitleClose: StartRtfBook(state); break;
+      case Tag::PsalmBookTitleOpen: Open(RtfGroup::PsalmBookTitle); break;
+      case Tag::PsalmBookTitleClose: Close(RtfGroup::PsalmBookTitle); break;
+      case Tag::PsalmTitleOpen: Open(RtfGroup::PsalmTitle); break;
+      case Tag::PsalmTitleClose: Close(RtfGroup::PsalmTitle); break;
+      case Tag::SpeakerOpen: Open(RtfGroup::Speaker); break;
+      case Tag::SpeakerClose: Close(RtfGroup::Speaker); break;
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteClose: state.Skipping = false; break;
+
+      case Tag::RightJustifyOpen:
+        if (!IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
+        break;
+      case Tag::RightJustifyClose:
+      case Tag::LeftJustify: Close(RtfGroup::RightJustify); break;
+
+      case Tag::ParagraphEnd:
+        if (rtfOpen_) Break(state, state.Prose ? kProseParagraph : kPoetryParagraph);
+        break;
+      case Tag::LineBreak:
+        if (rtfOpen_) Break(state, state.Prose ? "\\line" : kPoetryLine);
+        break;
+      case Tag::PoetryOpen: state.Prose = false; break;
+      case Tag::PoetryClose: state.Prose = true; break;
+      case Tag::NoteOpen:
+        if (rtfOpen_) Open(RtfGroup::Note);
+        break;
+      case Tag::NoteClose:
+        if (rtfOpen_) Close(RtfGroup::Note);
+        break;
+
+      // Fonts are written only in a book's file and a part that is printed.
+      // Italics and bold nest as often as they are opened; red letters and
+      // underline are opened once.
+      case Tag::ItalicsOpen:
+        if (FontsWritten(state)) Open(RtfGroup::Italic);
+        break;
+      case Tag::ItalicsClose:
+        if (FontsWritten(state)) Close(RtfGroup::Italic);
+        break;
+      case Tag::BoldOpen:
+        if (FontsWritten(state)) Open(RtfGroup::Bold);
+        break;
+      case Tag::BoldClose:
+        if (FontsWritten(state)) Close(RtfGroup::Bold);
+        break;
+      case Tag::RedOpen:
+        if (FontsWritten(state) && !IsOpen(RtfGroup::Red)) Open(RtfGroup::Red);
+        break;
+      case Tag::RedClose:
+        if (FontsWritten(state)) Close(RtfGroup::Red);
+        break;
+      case Tag::UnderlineOpen:
+        if (FontsWritten(state) && !IsOpen(RtfGroup::Underline)) Open(RtfGroup::Underline);
+        break;
+      case Tag::UnderlineClose:
+        if (FontsWritten(state)) Close(RtfGroup::Underline);
+        break;
+
+      // The header fields reach the file through the reader (the title, the
+      // psalm word of "<HU>") and the trailer (the draft notice); the title
+      // block's words are in the prologue's heading, not in the text.
+      case Tag::Header1:
+      case Tag::Header2:
+      case Tag::Header3:
+      case Tag::Header4:
+      case Tag::HeaderA:
+      case Tag::HeaderC:
+      case Tag::HeaderE:
+      case Tag::HeaderL:
+      case Tag::HeaderO:
+      case Tag::HeaderP:
+      case Tag::HeaderR:
+      case Tag::HeaderS:
+      case Tag::HeaderT:
+      case Tag::HeaderU:
+      case Tag::HeaderV:
+      case Tag::HeaderW:
+      case Tag::HeaderY:
+      case Tag::HeaderEnd:
+      case Tag::TitleOpen:
+      case Tag::ShortTitleOpen:
+      case Tag::ShortTitleClose:
+      case Tag::NotePassage:
+      case Tag::TextEnd:
+      case Tag::Unknown: break;
+    }
+  }
+
   // Every piece written counts towards OutColumn; a line end resets it.
   void Put(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
@@ -106,14 +220,27 @@ class RtfWriter : public FormatWriter {
     EndLine(state);
   }
 
-  bool IsOpen(RtfGroup kind) const { return std::find(open_.begin(), open_.end(), kind) != open_.end(); }
+  bool IsOpen(RtfGroup group) const { return spans_.IsOpen(Kind(group)); }
+  void Open(RtfGroup group) { spans_.Open(*this, Kind(group)); }
+  // Closes the latest group of a kind (the groups opened after it are closed
+  // first and opened again after it); nothing is written when none is open.
+  void Close(RtfGroup group) { spans_.Close(*this, Kind(group)); }
 
-  // Opens a group and records it.
-  void Open(ConversionState& state, RtfGroup kind) {
-    switch (kind) {
+  // What a group writes when it opens.
+  void OpenSpan(SpanKind kind, std::size_t, bool again) override {
+    ConversionState& state = *state_;
+    switch (static_cast<RtfGroup>(kind)) {
       case RtfGroup::Italic: Put(state, "{\\i "); break;
       case RtfGroup::Bold: Put(state, "{\\b "); break;
-      case RtfGroup::Red: Put(state, "{\\cf6 "); break;
+      case RtfGroup::Red:
+        // At the end of a long line the blank becomes a line end; red letters
+        // opened again after a verse number or a closed group keep the blank.
+        if (!again && outColumn_ >= kLongLine) {
+          PutLine(state, "{\\cf6");
+        } else {
+          Put(state, "{\\cf6 ");
+        }
+        break;
       case RtfGroup::Underline: Put(state, "{\\ul "); break;
       case RtfGroup::Note: {
         const TReadMST& reader = state.Reader;
@@ -129,16 +256,14 @@ class RtfWriter : public FormatWriter {
       case RtfGroup::Speaker: PutLine(state, "{\\i "); break;
       case RtfGroup::RightJustify: PutLine(state, "{\\qr "); break;
     }
-    open_.push_back(kind);
   }
 
-  // Closes the group on top. A psalm title or psalm book title ends its own
-  // paragraph, and the text after it starts the paragraph that a paragraph
-  // mark starts for the current kind of text.
-  void CloseTop(ConversionState& state) {
-    const RtfGroup kind = open_.back();
-    open_.pop_back();
-    switch (kind) {
+  // What a group writes when it closes. A psalm title or psalm book title ends
+  // its own paragraph, and the text after it starts the paragraph that a
+  // paragraph mark starts for the current kind of text.
+  void CloseSpan(SpanKind kind, std::size_t) override {
+    ConversionState& state = *state_;
+    switch (static_cast<RtfGroup>(kind)) {
       case RtfGroup::Note: PutLine(state, "}}}"); break;
       case RtfGroup::PsalmBookTitle:
       case RtfGroup::PsalmTitle:
@@ -148,51 +273,27 @@ class RtfWriter : public FormatWriter {
         break;
       case RtfGroup::Speaker:
       case RtfGroup::RightJustify: PutLine(state, "}"); break;
-      default: Put(state, "}"); break;
+      case RtfGroup::Italic:
+      case RtfGroup::Bold:
+      case RtfGroup::Red:
+      case RtfGroup::Underline: Put(state, "}"); break;
     }
   }
 
-  // Closes the latest group of a kind: the groups opened after it are closed
-  // first and opened again after it. Nothing is written when none is open.
-  bool Close(ConversionState& state, RtfGroup kind) {
-    const auto found = std::find(open_.rbegin(), open_.rend(), kind);
-    if (found == open_.rend()) return false;
-    CloseDownTo(state, static_cast<std::size_t>(found - open_.rbegin()), false);
-    ReopenAll(state);
-    return true;
-  }
-  // Closes the groups above the one `above` places below the top, and that one,
-  // remembering for ReopenAll the groups above it (and it too, if asked).
-  void CloseDownTo(ConversionState& state, std::size_t above, bool reopenIt) {
-    reopen_.assign(open_.end() - static_cast<std::ptrdiff_t>(above + (reopenIt ? 1 : 0)), open_.end());
-    for (std::size_t i = 0; i <= above; ++i) CloseTop(state);
-  }
-  void ReopenAll(ConversionState& state) {
-    for (RtfGroup again : reopen_) Open(state, again);
-  }
-
-  // Red letters are closed around verse numbers and paragraph marks. Returns
-  // how many groups lie above the red group when red letters are in effect at
-  // the top: not inside a note or a psalm title, whose "\plain" resets the
-  // colour.
-  bool RedInEffect(std::size_t& above) const {
-    for (std::size_t i = open_.size(); i-- > 0;) {
-      const RtfGroup kind = open_[i];
-      if (kind == RtfGroup::Red) {
-        above = open_.size() - 1 - i;
+  // Red letters are closed around verse numbers and paragraph marks, with the
+  // groups opened inside them, when they are in effect at the top: not inside
+  // a note or a psalm title, whose "\plain" resets the colour. Returns
+  // whether they are to be opened again (Reopen) after the piece.
+  bool SuspendRed() {
+    for (std::size_t i = spans_.Depth(); i-- > 0;) {
+      const RtfGroup group = static_cast<RtfGroup>(spans_.At(i));
+      if (group == RtfGroup::Red) {
+        spans_.CloseFrom(*this, i);
         return true;
       }
-      if (kind == RtfGroup::Note || kind == RtfGroup::PsalmBookTitle || kind == RtfGroup::PsalmTitle) return false;
+      if (group == RtfGroup::Note || group == RtfGroup::PsalmBookTitle || group == RtfGroup::PsalmTitle) return false;
     }
     return false;
-  }
-  // Closes red letters (and what lies above them) before a piece; returns
-  // whether they are to be opened again after it.
-  bool SuspendRed(ConversionState& state) {
-    std::size_t above = 0;
-    if (!RedInEffect(above)) return false;
-    CloseDownTo(state, above, true);
-    return true;
   }
 
   void TextToken(ConversionState& state) {
@@ -218,139 +319,41 @@ class RtfWriter : public FormatWriter {
     }
   }
 
-  void SyncTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (!state.Printing || tag.size() < 4) return;
+  bool FontsWritten(const ConversionState& state) const { return rtfOpen_ && state.Printing; }
+
+  void Verse(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    switch (tag[2]) {
-      case 'V': {
-        // The red group is closed around the verse number, so the number is black.
-        const bool red = SuspendRed(state);
-        if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
-          PutLine(state, "{\\super");
-          PutEscaped(state, reader.VerseStr);
-          Put(state, "}");
-        } else {
-          // Verse 1 outside Psalms: the chapter number as a two-line drop capital.
-          Put(state, kDropCapital);
-          PutEscaped(state, reader.ChapterStr);
-          EndLine(state);
-          Put(state, kAfterDropCapital);
-        }
-        if (red) ReopenAll(state);
-        break;
-      }
-      case 'C':
-        if (reader.BookNumber == kPsalms && rtfOpen_) {
-          PutLine(state, "\\par");
-          Put(state, kPsalmHeading);
-          PutEscaped(state, reader.HeaderU);
-          Put(state, " ");
-          PutEscaped(state, reader.ChapterStr);
-          PutLine(state, "\\par }");
-        }
-        break;
-      case 'B':
-        // The next book's file begins at its title end.
-        state.Prose = true;
-        FinishRtfBook(state);
-        break;
-      default:
-        break;
+    // The red group is closed around the verse number, so the number is black.
+    const bool red = SuspendRed();
+    if (reader.VerseNumber != 1 || reader.BookNumber == kPsalms) {
+      PutLine(state, "{\\super");
+      PutEscaped(state, reader.VerseStr);
+      Put(state, "}");
+    } else {
+      // Verse 1 outside Psalms: the chapter number as a two-line drop capital.
+      Put(state, kDropCapital);
+      PutEscaped(state, reader.ChapterStr);
+      EndLine(state);
+      Put(state, kAfterDropCapital);
     }
+    if (red) spans_.Reopen(*this);
   }
 
-  void BookTitleTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (ApplyPartMark(state)) {
-      // A part mark: Printing follows it.
-    } else if (tag == "<Tt>") {
-      StartRtfBook(state);
-    } else if (tag == "<BI>") {
-      state.Printing = true;
-      StartRtfBook(state);
-    } else if (tag == "<TB>") {
-      Open(state, RtfGroup::PsalmBookTitle);
-    } else if (tag == "<TH>") {
-      Open(state, RtfGroup::PsalmTitle);
-    } else if (tag == "<TS>") {
-      Open(state, RtfGroup::Speaker);
-    } else if (tag == "<Tb>") {
-      Close(state, RtfGroup::PsalmBookTitle);
-    } else if (tag == "<Th>") {
-      Close(state, RtfGroup::PsalmTitle);
-    } else if (tag == "<Ts>") {
-      Close(state, RtfGroup::Speaker);
-    } else if (tag == "<TC>") {
-      state.Skipping = true;
-    } else if (tag == "<Tc>") {
-      state.Skipping = false;
-    }
+  void PsalmHeading(ConversionState& state) {
+    const TReadMST& reader = state.Reader;
+    PutLine(state, "\\par");
+    Put(state, kPsalmHeading);
+    PutEscaped(state, reader.HeaderU);
+    Put(state, " ");
+    PutEscaped(state, reader.ChapterStr);
+    PutLine(state, "\\par }");
   }
 
-  void JustifyTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<JR>") {
-      if (!IsOpen(RtfGroup::RightJustify)) Open(state, RtfGroup::RightJustify);
-    } else if (tag == "<Jr>" || tag == "<JL>") {
-      Close(state, RtfGroup::RightJustify);
-    }
-  }
-
-  void FormatTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<CM>" || tag == "<CL>") {
-      if (!rtfOpen_) return;
-      const bool red = SuspendRed(state);
-      if (tag == "<CM>") {
-        PutLine(state, state.Prose ? kProseParagraph : kPoetryParagraph);
-      } else {
-        PutLine(state, state.Prose ? "\\line" : kPoetryLine);
-      }
-      if (red) ReopenAll(state);
-    } else if (tag == "<PP>") {
-      state.Prose = false;
-    } else if (tag == "<Pp>") {
-      state.Prose = true;
-    } else if (tag == "<RF>") {
-      if (rtfOpen_) Open(state, RtfGroup::Note);
-    } else if (tag == "<Rf>") {
-      if (rtfOpen_) Close(state, RtfGroup::Note);
-    } else if (tag == "<RN>") {
-      state.Skipping = true;
-    } else if (tag == "<Rn>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FontTag(ConversionState& state) {
-    if (!rtfOpen_ || !state.Printing) return;
-    const std::string_view tag = state.TokenText;
-    if (tag == "<FI>") {
-      Open(state, RtfGroup::Italic);
-    } else if (tag == "<Fi>") {
-      Close(state, RtfGroup::Italic);
-    } else if (tag == "<FB>") {
-      Open(state, RtfGroup::Bold);
-    } else if (tag == "<Fb>") {
-      Close(state, RtfGroup::Bold);
-    } else if (tag == "<FR>") {
-      // Opened once; at the end of a long line the blank becomes a line end.
-      if (!IsOpen(RtfGroup::Red)) {
-        if (outColumn_ >= kLongLine) {
-          PutLine(state, "{\\cf6");
-          open_.push_back(RtfGroup::Red);
-        } else {
-          Open(state, RtfGroup::Red);
-        }
-      }
-    } else if (tag == "<Fr>") {
-      Close(state, RtfGroup::Red);
-    } else if (tag == "<FU>") {
-      if (!IsOpen(RtfGroup::Underline)) Open(state, RtfGroup::Underline);
-    } else if (tag == "<Fu>") {
-      Close(state, RtfGroup::Underline);
-    }
+  // A paragraph or line break, outside red letters.
+  void Break(ConversionState& state, const char* text) {
+    const bool red = SuspendRed();
+    PutLine(state, text);
+    if (red) spans_.Reopen(*this);
   }
 
   // Ends the open book file and begins the file of the reader's current book.
@@ -364,7 +367,7 @@ class RtfWriter : public FormatWriter {
     state.OutFile.Create(state.OutFileName);
     prologue_.Write(state.OutFile, state.Reader.Title, state.Reader.Header1);
     outColumn_ = 0;
-    open_.clear();  // a book begins with nothing open
+    spans_.Clear();  // a book begins with nothing open
     rtfOpen_ = true;
   }
 
@@ -373,18 +376,18 @@ class RtfWriter : public FormatWriter {
   // and the file: the document is one well-formed group.
   void FinishRtfBook(ConversionState& state) {
     if (!rtfOpen_) return;
-    while (!open_.empty()) CloseTop(state);
+    spans_.CloseAll(*this);
     state.OutFile.WriteLine("\\par }");
     state.OutFile.Close();
     rtfOpen_ = false;
     outColumn_ = 0;
   }
 
-  bool rtfOpen_ = false;          // a book's file is open
-  int outColumn_ = 0;             // bytes written on the file's current line
-  std::vector<RtfGroup> open_;    // groups opened by markup, innermost last
-  std::vector<RtfGroup> reopen_;  // scratch: groups closed to close one below them
-  RtfPrologue prologue_;          // the tables before each book's heading, made once
+  ConversionState* state_ = nullptr;  // the conversion, from Start on
+  bool rtfOpen_ = false;              // a book's file is open
+  int outColumn_ = 0;                 // bytes written on the file's current line
+  SpanStack spans_;                   // groups opened by markup, innermost last
+  RtfPrologue prologue_;              // the tables before each book's heading, made once
 };
 
 }  // namespace

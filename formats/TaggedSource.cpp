@@ -3,7 +3,6 @@
 #include "base/Paths.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
-#include "source/TagText.h"
 #include "source/WriteMST.h"
 
 namespace mst {
@@ -26,7 +25,7 @@ class TaggedSourceWriter : public FormatWriter {
     // The header part as read keeps the edition's name, copyright and notices
     // (joined fields cannot be rebuilt); "<H000>" ends it.
     writer_->WriteVerbatim(state.Reader.HeaderPart);
-    writer_->WriteToken("<H000>");
+    writer_->WriteToken(tkHeaderTag, Tag::HeaderEnd, "<H000>");
   }
 
   void HandleToken(ConversionState& state) override {
@@ -45,12 +44,21 @@ class TaggedSourceWriter : public FormatWriter {
       default:
         break;
     }
-    writer_->WriteToken(text);
-    if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
-      afterText_ = true;
-    } else if (state.TokenKind == tkSpace || IsTag(text, "<CM>") || IsTag(text, "<CL>") ||
-               IsTag(text, "<RF>") || IsTag(text, "<Rf>")) {
-      afterText_ = false;
+    writer_->WriteToken(state.TokenKind, state.TokenTag, text);
+    switch (state.TokenTag) {
+      case Tag::None:
+        if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
+          afterText_ = true;
+        } else if (state.TokenKind == tkSpace) {
+          afterText_ = false;
+        }
+        break;
+      // A quote after a paragraph, line or note mark opens.
+      case Tag::ParagraphEnd:
+      case Tag::LineBreak:
+      case Tag::NoteOpen:
+      case Tag::NoteClose: afterText_ = false; break;
+      default: break;
     }
   }
 

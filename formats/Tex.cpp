@@ -2,16 +2,14 @@
 // source date. The macros themselves come from the typesetting project.
 #include "formats/Tex.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <vector>
-
 #include "base/DateText.h"
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
+#include "source/TagTable.h"
 
 namespace mst {
 
@@ -90,16 +88,19 @@ const char* const kTexPrologue[] = {
 bool IsOneChapterBook(BookNumberT book) { return book == 31 || book == 87 || book == 88 || book == 89; }
 
 // What a book file has begun and not yet ended: fonts, notes, titles and right
-// justification. The writer keeps them on a stack so that every end it writes
-// ends something it began, in the order TeX needs.
-enum class TexGroup : std::uint8_t { Italic, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
+// justification. The writer keeps them on a span stack so that every end it
+// writes ends something it began, in the order TeX needs.
+enum class TexGroup : SpanKind { Italic, Red, Underline, Note, PsalmBookTitle, PsalmTitle, Speaker, RightJustify };
 
-class TexWriter : public FormatWriter {
+constexpr SpanKind Kind(TexGroup group) { return static_cast<SpanKind>(group); }
+
+class TexWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to TeX"; }
   bool WantsAscii() const override { return false; }
 
   void Start(ConversionState& state) override {
+    state_ = &state;
     const std::string folder = DestFolder(state.Self.DestName());
     auxFile_.RefuseToReplace(state.Reader.SourceFile.Identity());
     auxFile_.Create(folder + "version.tex");
@@ -117,11 +118,12 @@ class TexWriter : public FormatWriter {
     texOpen_ = false;
     keepWithNext_ = false;
     oneChapterBook_ = false;
-    open_.clear();
+    spans_.Clear();
     outColumn_ = 0;
   }
 
   void HandleToken(ConversionState& state) override {
+    // Left-out text drops its punctuation with its words.
     switch (state.TokenKind) {
       case tkWord:
         if (texOpen_ && state.Printing && !state.Skipping) {
@@ -140,25 +142,133 @@ class TexWriter : public FormatWriter {
         }
         break;
       case tkPunct:
-        // Left-out text drops its punctuation with its words.
         if (texOpen_ && state.Printing && !state.Skipping) {
           PutEscaped(state, state.TokenText);
           EndPiece(state);
         }
         break;
-      case tkSyncTag: SyncMark(state); break;
-      case tkBookTitleTag: TitleTag(state); break;
-      case tkFormatTag: FormatTag(state); break;
-      case tkFontTag: FontTag(state); break;
-      case tkJustifyTag: JustifyTag(state); break;
-      case tkEof: CloseTexFile(state); break;
-      default: break;
+      default: TagToken(state); break;
     }
   }
 
   void Finish(ConversionState& state) override { CloseTexFile(state); }
 
  private:
+  // The tags and the end of the input: one case a tag; a tag the writer does
+  // nothing with is in the last group.
+  void TagToken(ConversionState& state) {
+    switch (state.TokenTag) {
+      case Tag::None: CloseTexFile(state); break;  // the end of the input
+
+      case Tag::VerseMark:
+        if (state.Printing) Verse(state);
+        break;
+      case Tag::ChapterMark:
+        if (state.Printing && texOpen_) Chapter(state);
+        break;
+      case Tag::BookMark:
+        if (state.Printing) {
+          CloseTexFile(state);
+          state.Prose = true;
+          oneChapterBook_ = IsOneChapterBook(state.Reader.BookNumber);
+        }
+        break;
+
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha: ApplyPartMark(state); break;
+      case Tag::Helps:
+        state.Printing = true;
+        StartTexBook(state);
+        break;
+      case Tag::TitleClose: StartTexBook(state); break;
+      case Tag::PsalmBookTitleOpen:
+        Open(TexGroup::PsalmBookTitle);
+        EndPiece(state);
+        keepWithNext_ = true;
+        break;
+      case Tag::PsalmBookTitleClose: Close(TexGroup::PsalmBookTitle); break;
+      case Tag::PsalmTitleOpen:
+        Open(TexGroup::PsalmTitle);
+        EndPiece(state);
+        break;
+      case Tag::PsalmTitleClose: Close(TexGroup::PsalmTitle); break;
+      case Tag::SpeakerOpen:
+        Open(TexGroup::Speaker);
+        EndPiece(state);
+        keepWithNext_ = true;
+        break;
+      case Tag::SpeakerClose: Close(TexGroup::Speaker); break;
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteClose: state.Skipping = false; break;
+
+      case Tag::ParagraphEnd:
+        if (texOpen_) Break(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
+        break;
+      case Tag::LineBreak:
+        if (texOpen_) Break(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
+        break;
+      case Tag::PoetryOpen: state.Prose = false; break;
+      case Tag::PoetryClose: state.Prose = true; break;
+      case Tag::NotePassage:
+        Put(state, "\\FTST{}");
+        EndPiece(state);
+        break;
+      case Tag::NoteOpen:
+        if (texOpen_) Open(TexGroup::Note);
+        outColumn_ = 0;
+        keepWithNext_ = true;
+        break;
+      case Tag::NoteClose:
+        if (texOpen_ && Close(TexGroup::Note)) EndPiece(state);
+        break;
+
+      case Tag::ItalicsOpen: Font(state, TexGroup::Italic, true); break;
+      case Tag::ItalicsClose: Font(state, TexGroup::Italic, false); break;
+      case Tag::RedOpen: Font(state, TexGroup::Red, true); break;
+      case Tag::RedClose: Font(state, TexGroup::Red, false); break;
+      case Tag::UnderlineOpen: Font(state, TexGroup::Underline, true); break;
+      case Tag::UnderlineClose: Font(state, TexGroup::Underline, false); break;
+
+      case Tag::RightJustifyOpen:
+        if (!IsOpen(TexGroup::RightJustify)) Open(TexGroup::RightJustify);
+        break;
+      case Tag::RightJustifyClose:
+      case Tag::LeftJustify: Close(TexGroup::RightJustify); break;
+
+      // The header fields reach the files through the reader (the book's
+      // title) and the trailer (the draft notice); the title block's words are
+      // in the title line, not in the text. The macros have no bold.
+      case Tag::Header1:
+      case Tag::Header2:
+      case Tag::Header3:
+      case Tag::Header4:
+      case Tag::HeaderA:
+      case Tag::HeaderC:
+      case Tag::HeaderE:
+      case Tag::HeaderL:
+      case Tag::HeaderO:
+      case Tag::HeaderP:
+      case Tag::HeaderR:
+      case Tag::HeaderS:
+      case Tag::HeaderT:
+      case Tag::HeaderU:
+      case Tag::HeaderV:
+      case Tag::HeaderW:
+      case Tag::HeaderY:
+      case Tag::HeaderEnd:
+      case Tag::TitleOpen:
+      case Tag::ShortTitleOpen:
+      case Tag::ShortTitleClose:
+      case Tag::BoldOpen:
+      case Tag::BoldClose:
+      case Tag::TextEnd:
+      case Tag::Unknown: break;
+    }
+  }
+
   // Writes a piece of the current line and counts its characters.
   void Put(ConversionState& state, std::string_view text) {
     state.OutFile.Write(text);
@@ -181,11 +291,17 @@ class TexWriter : public FormatWriter {
     EndLine(state);
   }
 
-  bool IsOpen(TexGroup kind) const { return std::find(open_.begin(), open_.end(), kind) != open_.end(); }
+  bool IsOpen(TexGroup group) const { return spans_.IsOpen(Kind(group)); }
+  void Open(TexGroup group) { spans_.Open(*this, Kind(group)); }
+  // Ends the latest group of a kind (the groups begun after it are ended
+  // first and begun again after it); false, with nothing written, when none
+  // is open.
+  bool Close(TexGroup group) { return spans_.Close(*this, Kind(group)); }
 
-  // Writes the beginning of a group and records it.
-  void Open(ConversionState& state, TexGroup kind) {
-    switch (kind) {
+  // Writes the beginning of a group.
+  void OpenSpan(SpanKind kind, std::size_t, bool) override {
+    ConversionState& state = *state_;
+    switch (static_cast<TexGroup>(kind)) {
       case TexGroup::Italic: Put(state, "\\it{}"); break;
       case TexGroup::Red: Put(state, "\\JFont{}"); break;
       case TexGroup::Underline: Put(state, "\\ULB{}"); break;
@@ -208,15 +324,13 @@ class TexWriter : public FormatWriter {
       case TexGroup::Speaker: Put(state, "\\Speaker{"); break;
       case TexGroup::RightJustify: PutLine(state, "\\QR{}"); break;
     }
-    open_.push_back(kind);
   }
 
-  // Ends the group on top. A font's end sets again the fonts still begun:
+  // Writes the end of a group. A font's end sets again the fonts still begun:
   // red letters (else the normal font), underline, italics.
-  void CloseTop(ConversionState& state) {
-    const TexGroup kind = open_.back();
-    open_.pop_back();
-    switch (kind) {
+  void CloseSpan(SpanKind kind, std::size_t) override {
+    ConversionState& state = *state_;
+    switch (static_cast<TexGroup>(kind)) {
       case TexGroup::Italic:
         Put(state, IsOpen(TexGroup::Red) ? "\\/\\JFont{}" : "\\/\\BFont{}");
         if (IsOpen(TexGroup::Underline)) Put(state, "\\ULB{}");
@@ -239,162 +353,58 @@ class TexWriter : public FormatWriter {
     }
   }
 
-  // Ends the latest group of a kind: the groups begun after it are ended
-  // first and begun again after it. Nothing is written when none is open.
-  bool Close(ConversionState& state, TexGroup kind) {
-    const auto found = std::find(open_.rbegin(), open_.rend(), kind);
-    if (found == open_.rend()) return false;
-    const std::size_t above = static_cast<std::size_t>(found - open_.rbegin());
-    reopen_.assign(open_.end() - static_cast<std::ptrdiff_t>(above), open_.end());
-    for (std::size_t i = 0; i <= above; ++i) CloseTop(state);
-    for (TexGroup again : reopen_) Open(state, again);
-    return true;
-  }
-
-  void SyncMark(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (!state.Printing || tag.size() <= 3) return;
+  void Verse(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    switch (tag[2]) {
-      case 'V':
-        // Written whether or not a book file is open: a verse outside a book
-        // file is a write to a closed file and fails the conversion.
-        if (reader.VerseNumber == 1) {
-          Put(state, "\\VerseOne{}");
-        } else {
-          Put(state, "\\VS{");
-          PutEscaped(state, reader.VerseStr);
-          Put(state, "}");
-        }
-        EndPiece(state);
-        keepWithNext_ = false;
-        break;
-      case 'C':
-        if (!texOpen_) return;
-        if (reader.BookNumber == 19) {
-          Put(state, "\\PsalmChap{");
-          PutEscaped(state, reader.ChapterStr);
-          Put(state, "}");
-          EndPiece(state);
-        } else if (oneChapterBook_) {
-          PutLine(state, "\\OneChap{}");
-        } else {
-          Put(state, "\\Chap{");
-          PutEscaped(state, reader.ChapterStr);
-          Put(state, "}");
-          EndPiece(state);
-        }
-        keepWithNext_ = true;
-        break;
-      case 'B':
-        CloseTexFile(state);
-        state.Prose = true;
-        oneChapterBook_ = IsOneChapterBook(reader.BookNumber);
-        break;
-      default:
-        break;
-    }
-  }
-
-  void TitleTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (ApplyPartMark(state)) {
-      // A part mark: Printing follows it.
-    } else if (tag == "<Tt>") {
-      StartTexBook(state);
-    } else if (tag == "<BI>") {
-      state.Printing = true;
-      StartTexBook(state);
-    } else if (tag == "<TB>") {
-      Open(state, TexGroup::PsalmBookTitle);
-      EndPiece(state);
-      keepWithNext_ = true;
-    } else if (tag == "<TH>") {
-      Open(state, TexGroup::PsalmTitle);
-      EndPiece(state);
-    } else if (tag == "<TS>") {
-      Open(state, TexGroup::Speaker);
-      EndPiece(state);
-      keepWithNext_ = true;
-    } else if (tag == "<Tb>") {
-      Close(state, TexGroup::PsalmBookTitle);
-    } else if (tag == "<Th>") {
-      Close(state, TexGroup::PsalmTitle);
-    } else if (tag == "<Ts>") {
-      Close(state, TexGroup::Speaker);
-    } else if (tag == "<TC>") {
-      state.Skipping = true;
-    } else if (tag == "<Tc>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FormatTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<CM>" || tag == "<CL>") {
-      if (!texOpen_) return;
-      // Every break up to the next verse stays with the heading or note before it.
-      if (keepWithNext_) state.OutFile.Write("\\nobreak{}");
-      if (tag == "<CM>") {
-        PutLine(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
-      } else {
-        PutLine(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
-      }
-    } else if (tag == "<Pp>") {
-      state.Prose = true;
-    } else if (tag == "<PP>") {
-      state.Prose = false;
-    } else if (tag == "<RB>") {
-      Put(state, "\\FTST{}");
-      EndPiece(state);
-    } else if (tag == "<RF>") {
-      if (texOpen_) Open(state, TexGroup::Note);
-      outColumn_ = 0;
-      keepWithNext_ = true;
-    } else if (tag == "<Rf>") {
-      if (texOpen_ && Close(state, TexGroup::Note)) EndPiece(state);
-    } else if (tag == "<RN>") {
-      state.Skipping = true;
-    } else if (tag == "<Rn>") {
-      state.Skipping = false;
-    }
-  }
-
-  void FontTag(ConversionState& state) {
-    if (!state.Printing || !texOpen_) return;
-    const std::string_view tag = state.TokenText;
-    // Italics, red letters and underline are each begun once: a second
-    // beginning while one is open writes nothing.
-    TexGroup kind;
-    bool opening;
-    if (tag == "<FI>" || tag == "<Fi>") {
-      kind = TexGroup::Italic;
-      opening = tag == "<FI>";
-    } else if (tag == "<FR>" || tag == "<Fr>") {
-      kind = TexGroup::Red;
-      opening = tag == "<FR>";
-    } else if (tag == "<FU>" || tag == "<Fu>") {
-      kind = TexGroup::Underline;
-      opening = tag == "<FU>";
+    // Written whether or not a book file is open: a verse outside a book
+    // file is a write to a closed file and fails the conversion.
+    if (reader.VerseNumber == 1) {
+      Put(state, "\\VerseOne{}");
     } else {
-      return;
+      Put(state, "\\VS{");
+      PutEscaped(state, reader.VerseStr);
+      Put(state, "}");
     }
+    EndPiece(state);
+    keepWithNext_ = false;
+  }
+
+  void Chapter(ConversionState& state) {
+    const TReadMST& reader = state.Reader;
+    if (reader.BookNumber == 19) {
+      Put(state, "\\PsalmChap{");
+      PutEscaped(state, reader.ChapterStr);
+      Put(state, "}");
+      EndPiece(state);
+    } else if (oneChapterBook_) {
+      PutLine(state, "\\OneChap{}");
+    } else {
+      Put(state, "\\Chap{");
+      PutEscaped(state, reader.ChapterStr);
+      Put(state, "}");
+      EndPiece(state);
+    }
+    keepWithNext_ = true;
+  }
+
+  // A paragraph or line break; every break up to the next verse stays with
+  // the heading or note before it.
+  void Break(ConversionState& state, const char* macro) {
+    if (keepWithNext_) state.OutFile.Write("\\nobreak{}");
+    PutLine(state, macro);
+  }
+
+  // Italics, red letters and underline are each begun once: a second
+  // beginning while one is open writes nothing. Fonts are written only in a
+  // book's file and a part that is printed.
+  void Font(ConversionState& state, TexGroup kind, bool opening) {
+    if (!state.Printing || !texOpen_) return;
     if (opening) {
       if (IsOpen(kind)) return;
-      Open(state, kind);
-    } else if (!Close(state, kind)) {
+      Open(kind);
+    } else if (!Close(kind)) {
       return;
     }
     EndPiece(state);
-  }
-
-  void JustifyTag(ConversionState& state) {
-    const std::string_view tag = state.TokenText;
-    if (tag == "<JR>" && !IsOpen(TexGroup::RightJustify)) {
-      Open(state, TexGroup::RightJustify);
-    } else if (tag == "<JL>" || tag == "<Jr>") {
-      Close(state, TexGroup::RightJustify);
-    }
   }
 
   // Opens the file of the reader's book with the prologue and the title line.
@@ -411,7 +421,7 @@ class TexWriter : public FormatWriter {
     state.OutFile.WriteLine("}\\BFont");
     outColumn_ = 0;
     texOpen_ = true;
-    open_.clear();  // a book begins with nothing open
+    spans_.Clear();  // a book begins with nothing open
     state.InNote = false;
     state.NoteNumber = 1;
   }
@@ -420,7 +430,7 @@ class TexWriter : public FormatWriter {
   // closes it.
   void CloseTexFile(ConversionState& state) {
     if (!texOpen_) return;
-    while (!open_.empty()) CloseTop(state);
+    spans_.CloseAll(*this);
     state.OutFile.Write("\r\n");
     texOpen_ = false;
     state.OutFile.Close();
@@ -428,12 +438,12 @@ class TexWriter : public FormatWriter {
 
   std::string escaped_;  // reused buffer for escaped punctuation and marks
 
+  ConversionState* state_ = nullptr;  // the conversion, from Start on
   bool texOpen_ = false;         // a book's file is open
   int outColumn_ = 0;            // bytes written on the file's current line
   bool keepWithNext_ = false;    // the next paragraph may not start a page
   bool oneChapterBook_ = false;  // the book's verses carry no chapter number
-  std::vector<TexGroup> open_;   // what the book file has begun, innermost last
-  std::vector<TexGroup> reopen_;  // scratch: groups ended to end one below them
+  SpanStack spans_;              // what the book file has begun, innermost last
   TextFile auxFile_;             // version.tex, edition.tex
 };
 

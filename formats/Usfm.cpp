@@ -8,60 +8,66 @@
 // after it; inside another one, and in notes, they take "+". Paragraph and
 // verse markers wait for the text that follows them, so that several breaks in
 // a row make one paragraph and a title after a verse mark stands before it.
-#include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "base/Cp1252.h"
 #include "base/Paths.h"
 #include "conversion/PartMarks.h"
+#include "conversion/SpanStack.h"
 #include "formats/Formats.h"
-#include "formats/PlainTextTokens.h"
 #include "source/BookTables.h"
 #include "source/ReadMST.h"
-#include "source/TagText.h"
+#include "source/TagTable.h"
 
 namespace mst {
 namespace {
 
 constexpr BookNumberT kPsalms = 19;
 
-// Character styles of the source, one bit each.
-enum Style : std::uint8_t { kRed = 1, kItalic = 2, kBold = 4, kUnderline = 8 };
-constexpr int kStyleCount = 4;
+// Character styles of the source; a set of them has bit SpanBit(style) each.
+// Markers that are missing open in this order.
+enum Style : SpanKind { kRed, kItalic, kBold, kUnderline };
 
-const char* StyleMarker(std::uint8_t style) {
-  switch (style) {
+const char* StyleMarker(SpanKind style) {
+  switch (static_cast<Style>(style)) {
     case kRed: return "wj";
     case kItalic: return "add";
     case kBold: return "bd";
-    default: return "em";  // underline: USFM has none
+    case kUnderline: break;
   }
+  return "em";  // underline: USFM has none
 }
 
-// The character markers open in one piece of output (the text, a title line or
-// a note), in the order they were opened.
-struct StyleStack {
-  std::uint8_t Open[kStyleCount] = {};
-  int Count = 0;
-  std::uint8_t Bits = 0;  // the styles of Open
-  void Push(std::uint8_t style) {
-    Open[Count++] = style;
-    Bits |= style;
-  }
-  std::uint8_t Pop() {
-    const std::uint8_t style = Open[--Count];
-    Bits &= static_cast<std::uint8_t>(~style);
-    return style;
-  }
-};
-
-// Where the text goes: the verse text, a title line, or a note.
-struct Piece {
+// Where the text goes: the verse text, a title line, or a note; with the
+// character markers open in it, in the order they were opened.
+struct Piece : SpanMarkup {
   std::string* Line = nullptr;
-  StyleStack Styles;
+  SpanStack Styles;
   bool Nested = false;      // a note: every marker takes "+"
   bool PendingBlank = false;
+
+  void Reset(std::string* line, bool nested) {
+    Line = line;
+    Styles.Clear();
+    Nested = nested;
+    PendingBlank = false;
+  }
+  // Inside another marker, and in a note, a marker takes "+".
+  void OpenSpan(SpanKind style, std::size_t below, bool) override {
+    std::string& line = *Line;
+    line += '\\';
+    if (Nested || below > 0) line += '+';
+    line += StyleMarker(style);
+    line += ' ';
+  }
+  void CloseSpan(SpanKind style, std::size_t below) override {
+    std::string& line = *Line;
+    line += '\\';
+    if (Nested || below > 0) line += '+';
+    line += StyleMarker(style);
+    line += '*';
+  }
 };
 
 enum class Break { None, Paragraph, Line };
@@ -131,11 +137,9 @@ class UsfmWriter : public FormatWriter {
 
  private:
   void TextToken(ConversionState& state);
-  void SyncTag(ConversionState& state);
-  void BookTitleTag(ConversionState& state);
-  void FormatTag(ConversionState& state);
-  void FontTag(ConversionState& state);
-  void JustifyTag(ConversionState& state);
+  void TagToken(ConversionState& state);
+  void Poetry(ConversionState& state, bool on);
+  void RightJustify(bool on);
 
   void StartBook(ConversionState& state);
   void FinishBook(ConversionState& state);
@@ -145,13 +149,13 @@ class UsfmWriter : public FormatWriter {
   void EndTitle();
   void BeginNote(ConversionState& state);
   void EndNote();
-  void ParagraphBreak(ConversionState& state, Break kind);
+  void ParagraphBreak(Break kind);
 
   // The piece that takes text now.
   Piece& Current() { return inNote_ ? note_ : (inTitle_ ? title_ : text_); }
   // The styles the current piece should have open: the text follows the
   // source's styles, a title or a note only those opened inside it.
-  std::uint8_t Wanted() const { return inNote_ ? noteStyles_ : (inTitle_ ? titleStyles_ : styles_); }
+  SpanSet Wanted() const { return inNote_ ? noteStyles_ : (inTitle_ ? titleStyles_ : styles_); }
 
   // Before text of the verse text: a waiting verse or paragraph marker.
   void BeginText(ConversionState& state);
@@ -161,12 +165,11 @@ class UsfmWriter : public FormatWriter {
   // Brings the open markers of the current piece in line with Wanted(); with
   // opening false only closes the ones no longer wanted.
   void SyncStyles(bool opening);
-  void CloseStyles(Piece& piece);
-  void OpenStyle(Piece& piece, std::uint8_t style);
+  void CloseStyles(Piece& piece) { piece.Styles.CloseAll(piece); }
   // Writes the verse text's line (closing its markers) and empties it.
   void EndTextLine();
   void WriteHeldTitles();
-  void SetStyle(std::uint8_t style, bool on);
+  void SetStyle(Style style, bool on);
 
   ConversionState* state_ = nullptr;  // the conversion, from Start on
   bool open_ = false;  // a book file is open on OutFile
@@ -181,9 +184,9 @@ class UsfmWriter : public FormatWriter {
   std::string chapterNumber_;  // as written in "\c", for "\fr"
   std::string verseNumber_;    // as written in "\v", for "\fr"; empty before the first verse
 
-  std::uint8_t styles_ = 0;  // styles of the source that are on
-  std::uint8_t titleStyles_ = 0;
-  std::uint8_t noteStyles_ = 0;
+  SpanSet styles_ = 0;  // styles of the source that are on
+  SpanSet titleStyles_ = 0;
+  SpanSet noteStyles_ = 0;
 
   std::string line_;       // the verse text's line being built
   std::string titleLine_;  // a title line being built
@@ -203,13 +206,125 @@ void UsfmWriter::HandleToken(ConversionState& state) {
     case tkWord:
     case tkSpace:
     case tkPunct: TextToken(state); break;
-    case tkSyncTag: SyncTag(state); break;
-    case tkBookTitleTag: BookTitleTag(state); break;
-    case tkFormatTag: FormatTag(state); break;
-    case tkFontTag: FontTag(state); break;
-    case tkJustifyTag: JustifyTag(state); break;
-    case tkEof: FinishBook(state); break;
-    default: break;  // header and end tags
+    default: TagToken(state); break;
+  }
+}
+
+// The tags and the end of the input: one case a tag; a tag the writer does
+// nothing with is in the last group.
+void UsfmWriter::TagToken(ConversionState& state) {
+  // Outside a printed part of a book's file only the book, part, title and
+  // left-out marks and the fonts count.
+  const bool writing = open_ && state.Printing;
+  switch (state.TokenTag) {
+    case Tag::None: FinishBook(state); break;  // the end of the input
+
+    case Tag::BookMark:
+      // Whether or not its part is written, a book mark ends the previous book.
+      FinishBook(state);
+      state.Prose = true;
+      break;
+    case Tag::ChapterMark:
+      if (writing) Chapter(state);
+      break;
+    case Tag::VerseMark:
+      if (writing) Verse(state);
+      break;
+
+    case Tag::OldTestament:
+    case Tag::NewTestament:
+    case Tag::Apocrypha: ApplyPartMark(state); break;
+    // Only a book mark ends a book's file: a second title end (or "<BI>") in the
+    // same book goes on in its file rather than replacing it.
+    case Tag::TitleClose:
+      if (state.Printing && !open_) StartBook(state);
+      break;
+    case Tag::Helps:
+      state.Printing = true;
+      if (!open_) StartBook(state);
+      break;
+    case Tag::LeftOutOpen: inLeftOut_ = true; break;
+    case Tag::LeftOutClose: inLeftOut_ = false; break;
+    case Tag::PsalmBookTitleOpen:
+      if (writing) BeginTitle("\\ms1 ");
+      break;
+    case Tag::PsalmTitleOpen:
+      if (writing) BeginTitle("\\d ");
+      break;
+    case Tag::SpeakerOpen:
+      if (writing) BeginTitle("\\sp ");
+      break;
+    case Tag::PsalmBookTitleClose:
+    case Tag::PsalmTitleClose:
+    case Tag::SpeakerClose:
+      if (writing) EndTitle();
+      break;
+
+    case Tag::LeftOutNoteOpen: inLeftOutNote_ = true; break;
+    case Tag::LeftOutNoteClose: inLeftOutNote_ = false; break;
+    case Tag::ParagraphEnd:
+      if (writing) ParagraphBreak(Break::Paragraph);
+      break;
+    case Tag::LineBreak:
+      if (writing) ParagraphBreak(Break::Line);
+      break;
+    case Tag::PoetryOpen:
+      if (writing) Poetry(state, true);
+      break;
+    case Tag::PoetryClose:
+      if (writing) Poetry(state, false);
+      break;
+    case Tag::NoteOpen:
+      if (writing) BeginNote(state);
+      break;
+    case Tag::NoteClose:
+      if (writing) EndNote();
+      break;
+
+    case Tag::ItalicsOpen: SetStyle(kItalic, true); break;
+    case Tag::ItalicsClose: SetStyle(kItalic, false); break;
+    case Tag::BoldOpen: SetStyle(kBold, true); break;
+    case Tag::BoldClose: SetStyle(kBold, false); break;
+    case Tag::RedOpen: SetStyle(kRed, true); break;
+    case Tag::RedClose: SetStyle(kRed, false); break;
+    case Tag::UnderlineOpen: SetStyle(kUnderline, true); break;
+    case Tag::UnderlineClose: SetStyle(kUnderline, false); break;
+
+    case Tag::RightJustifyOpen:
+      if (writing) RightJustify(true);
+      break;
+    case Tag::RightJustifyClose:
+    case Tag::LeftJustify:
+      if (writing) RightJustify(false);
+      break;
+
+    // The header fields and the title block go to the book's header lines
+    // when its file begins; the words of the title block are dropped from the
+    // text; USFM has no mark for the start of a note's passage.
+    case Tag::Header1:
+    case Tag::Header2:
+    case Tag::Header3:
+    case Tag::Header4:
+    case Tag::HeaderA:
+    case Tag::HeaderC:
+    case Tag::HeaderE:
+    case Tag::HeaderL:
+    case Tag::HeaderO:
+    case Tag::HeaderP:
+    case Tag::HeaderR:
+    case Tag::HeaderS:
+    case Tag::HeaderT:
+    case Tag::HeaderU:
+    case Tag::HeaderV:
+    case Tag::HeaderW:
+    case Tag::HeaderY:
+    case Tag::HeaderEnd:
+    case Tag::TitleOpen:
+    case Tag::ShortTitleOpen:
+    case Tag::ShortTitleClose:
+    case Tag::NotePassage:
+    case Tag::TextEnd:
+    case Tag::Unknown: break;
   }
 }
 
@@ -244,110 +359,31 @@ void UsfmWriter::TextToken(ConversionState& state) {
   }
 }
 
-void UsfmWriter::SyncTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (IsSyncMark(tag, 'B')) {
-    // Whether or not its part is written, a book mark ends the previous book.
-    FinishBook(state);
-    state.Prose = true;
-    return;
-  }
-  if (!open_ || !state.Printing) return;
-  if (IsSyncMark(tag, 'C')) {
-    Chapter(state);
-  } else if (IsSyncMark(tag, 'V')) {
-    Verse(state);
-  }
+void UsfmWriter::Poetry(ConversionState& state, bool on) {
+  if (state.Prose != on) return;
+  state.Prose = !on;
+  if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = on ? Break::Paragraph : Break::Line;
 }
 
-void UsfmWriter::BookTitleTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (ApplyPartMark(state)) return;
-  // Only a book mark ends a book's file: a second title end (or "<BI>") in the
-  // same book goes on in its file rather than replacing it.
-  if (IsTag(tag, "<Tt>")) {
-    if (state.Printing && !open_) StartBook(state);
-  } else if (IsTag(tag, "<BI>")) {
-    state.Printing = true;
-    if (!open_) StartBook(state);
-  } else if (IsTag(tag, "<TC>")) {
-    inLeftOut_ = true;
-  } else if (IsTag(tag, "<Tc>")) {
-    inLeftOut_ = false;
-  } else if (!open_ || !state.Printing) {
-    return;
-  } else if (IsTag(tag, "<TB>")) {
-    BeginTitle("\\ms1 ");
-  } else if (IsTag(tag, "<TH>")) {
-    BeginTitle("\\d ");
-  } else if (IsTag(tag, "<TS>")) {
-    BeginTitle("\\sp ");
-  } else if (IsTag(tag, "<Tb>") || IsTag(tag, "<Th>") || IsTag(tag, "<Ts>")) {
-    EndTitle();
-  }
-}
-
-void UsfmWriter::FormatTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (IsTag(tag, "<RN>")) {
-    inLeftOutNote_ = true;
-  } else if (IsTag(tag, "<Rn>")) {
-    inLeftOutNote_ = false;
-  } else if (!open_ || !state.Printing) {
-    return;
-  } else if (IsTag(tag, "<CM>")) {
-    ParagraphBreak(state, Break::Paragraph);
-  } else if (IsTag(tag, "<CL>")) {
-    ParagraphBreak(state, Break::Line);
-  } else if (IsTag(tag, "<PP>")) {
-    if (!state.Prose) return;
-    state.Prose = false;
-    if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = Break::Paragraph;
-  } else if (IsTag(tag, "<Pp>")) {
-    if (state.Prose) return;
-    state.Prose = true;
-    if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = Break::Line;
-  } else if (IsTag(tag, "<RF>")) {
-    BeginNote(state);
-  } else if (IsTag(tag, "<Rf>")) {
-    EndNote();
-  }
-}
-
-void UsfmWriter::FontTag(ConversionState& state) {
-  const std::string_view tag = state.TokenText;
-  if (IsTag(tag, "<FI>")) SetStyle(kItalic, true);
-  else if (IsTag(tag, "<Fi>")) SetStyle(kItalic, false);
-  else if (IsTag(tag, "<FB>")) SetStyle(kBold, true);
-  else if (IsTag(tag, "<Fb>")) SetStyle(kBold, false);
-  else if (IsTag(tag, "<FR>")) SetStyle(kRed, true);
-  else if (IsTag(tag, "<Fr>")) SetStyle(kRed, false);
-  else if (IsTag(tag, "<FU>")) SetStyle(kUnderline, true);
-  else if (IsTag(tag, "<Fu>")) SetStyle(kUnderline, false);
-}
-
-void UsfmWriter::SetStyle(std::uint8_t style, bool on) {
-  auto set = [&](std::uint8_t& bits) { bits = on ? (bits | style) : (bits & ~style); };
+void UsfmWriter::SetStyle(Style style, bool on) {
+  auto set = [&](SpanSet& bits) { bits = on ? (bits | SpanBit(style)) : (bits & ~SpanBit(style)); };
   set(styles_);
   if (inNote_) set(noteStyles_);
   else if (inTitle_) set(titleStyles_);
 }
 
-void UsfmWriter::JustifyTag(ConversionState& state) {
-  if (!open_ || !state.Printing) return;
-  const std::string_view tag = state.TokenText;
-  if (IsTag(tag, "<JR>")) {
+void UsfmWriter::RightJustify(bool on) {
+  if (on) {
     rightJustify_ = true;
     // Right alignment belongs to a paragraph: text already in this one goes on a line of its own.
     if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = Break::Line;
-  } else if (IsTag(tag, "<Jr>") || IsTag(tag, "<JL>")) {
+  } else {
     rightJustify_ = false;
     if (paragraphOpen_ && paragraphRight_ && pendingBreak_ == Break::None) pendingBreak_ = Break::Line;
   }
 }
 
-void UsfmWriter::ParagraphBreak(ConversionState& state, Break kind) {
-  (void)state;
+void UsfmWriter::ParagraphBreak(Break kind) {
   if (inNote_) {
     if (kind == Break::Paragraph && !noteDropped_) {
       CloseStyles(note_);
@@ -388,48 +424,11 @@ const char* UsfmWriter::ParagraphMarker(const ConversionState& state, Break kind
 
 void UsfmWriter::SyncStyles(bool opening) {
   Piece& piece = Current();
-  const std::uint8_t wanted = Wanted();
-  StyleStack& stack = piece.Styles;
-  if (stack.Bits == wanted) return;  // the usual case
   // Closing a marker closes the ones opened after it; those still wanted open again.
-  int keep = 0;
-  while (keep < stack.Count && (stack.Open[keep] & wanted) != 0) ++keep;
-  if (keep < stack.Count) {
-    std::string& line = *piece.Line;
-    while (stack.Count > keep) {
-      const std::uint8_t style = stack.Pop();
-      line += '\\';
-      if (piece.Nested || stack.Count > 0) line += '+';
-      line += StyleMarker(style);
-      line += '*';
-    }
-  }
-  if (!opening) return;
-  const std::uint8_t missing = wanted & ~stack.Bits;
-  if (missing == 0) return;
-  for (std::uint8_t style : {kRed, kItalic, kBold, kUnderline}) {
-    if (missing & style) OpenStyle(piece, style);
-  }
-}
-
-void UsfmWriter::OpenStyle(Piece& piece, std::uint8_t style) {
-  std::string& line = *piece.Line;
-  line += '\\';
-  if (piece.Nested || piece.Styles.Count > 0) line += '+';
-  line += StyleMarker(style);
-  line += ' ';
-  piece.Styles.Push(style);
-}
-
-void UsfmWriter::CloseStyles(Piece& piece) {
-  StyleStack& stack = piece.Styles;
-  std::string& line = *piece.Line;
-  while (stack.Count > 0) {
-    const std::uint8_t style = stack.Pop();
-    line += '\\';
-    if (piece.Nested || stack.Count > 0) line += '+';
-    line += StyleMarker(style);
-    line += '*';
+  if (opening) {
+    piece.Styles.Sync(piece, Wanted());
+  } else {
+    piece.Styles.CloseUnwanted(piece, Wanted());
   }
 }
 
@@ -525,7 +524,10 @@ void UsfmWriter::Chapter(ConversionState& state) {
   chapterOpen_ = true;
   chapterNumber_ = number;
   verseNumber_.clear();
-  // Titles that came before the chapter mark (a book of the Psalms) follow it.
+  // Titles that came before the chapter mark (a book of the Psalms) follow it,
+  // as headings at a chapter's start do: USFM has no place for a heading
+  // before a book's first "\c", and one before a later "\c" would stand at
+  // the end of the chapter before.
   WriteHeldTitles();
   paragraphOpen_ = false;
   pendingBreak_ = Break::Paragraph;
@@ -624,17 +626,18 @@ void UsfmWriter::StartBook(ConversionState& state) {
     const std::string notice = FieldText(reader.Header4);
     if (!notice.empty()) state.OutFile.WriteLine("\\rem " + notice);
   }
-  const std::pair<const char*, const std::string*> remarks[] = {
-      {"<H3>", &reader.Header3}, {"<HA>", &reader.HeaderA}, {"<HC>", &reader.HeaderC},
-      {"<HE>", &reader.HeaderE}, {"<HL>", &reader.HeaderL}, {"<HO><HR><HW><HY>", &reader.HeaderJoined},
-      {"<HP>", &reader.HeaderP}, {"<HS>", &reader.HeaderS}, {"<HT>", &reader.HeaderT},
-      {"<HV>", &reader.HeaderV}};
+  const std::pair<Tag, const std::string*> remarks[] = {
+      {Tag::Header3, &reader.Header3}, {Tag::HeaderA, &reader.HeaderA}, {Tag::HeaderC, &reader.HeaderC},
+      {Tag::HeaderE, &reader.HeaderE}, {Tag::HeaderL, &reader.HeaderL}, {Tag::HeaderO, &reader.HeaderO},
+      {Tag::HeaderP, &reader.HeaderP}, {Tag::HeaderR, &reader.HeaderR}, {Tag::HeaderS, &reader.HeaderS},
+      {Tag::HeaderT, &reader.HeaderT}, {Tag::HeaderV, &reader.HeaderV}, {Tag::HeaderW, &reader.HeaderW},
+      {Tag::HeaderY, &reader.HeaderY}};
   for (const auto& [tag, field] : remarks) {
     const std::string text = FieldText(*field);
-    if (!text.empty()) state.OutFile.WriteLine(std::string("\\rem ") + tag + " " + text);
+    if (!text.empty()) state.OutFile.WriteLine(std::string("\\rem ") + InfoOf(tag).Text + " " + text);
   }
   // A book that begins at "<BI>" has no title block: no titles are made up for it.
-  if (!IsTag(state.TokenText, "<BI>")) {
+  if (state.TokenTag != Tag::Helps) {
     const std::string title = FieldText(reader.Title);
     const std::string shortTitle = FieldText(reader.ShortTitle);
     std::string abbreviation = code;
@@ -661,12 +664,9 @@ void UsfmWriter::StartBook(ConversionState& state) {
   verseNumber_.clear();
   line_.clear();
   held_.clear();
-  text_ = Piece{};
-  text_.Line = &line_;
-  title_ = Piece{};
-  title_.Line = &titleLine_;
-  note_ = Piece{};
-  note_.Nested = true;
+  text_.Reset(&line_, false);
+  title_.Reset(&titleLine_, false);
+  note_.Reset(nullptr, true);
   inTitle_ = inNote_ = false;
 }
 

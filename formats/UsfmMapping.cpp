@@ -34,7 +34,7 @@ std::string UsfmMappingDocument() {
   std::string doc =
       "# From the markup to USFM\n"
       "\n"
-      "<!-- Written by build/markup_doc mapping from the USFM column of source/TagTable.cpp and\n"
+      "<!-- Written by build/markup_doc mapping from the USFM column of source/TagList.def and\n"
       "     formats/UsfmMapping.cpp; a test fails when the two differ.\n"
       "     After a change: build/markup_doc mapping > docs/mapping.md -->\n"
       "\n"

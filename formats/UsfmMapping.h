@@ -5,7 +5,7 @@
 namespace mst {
 
 // What the USFM writer makes of each tag is its column of the tag table
-// (source/TagTable.cpp). docs/mapping.md is written from that column and the
+// (source/TagList.def). docs/mapping.md is written from that column and the
 // characters below (UsfmMappingDocument; build/markup_doc mapping prints it),
 // and a test fails when the page and the code differ.
 

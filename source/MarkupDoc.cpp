@@ -45,7 +45,7 @@ std::string MarkupReference() {
   doc +=
       "# Marked Scripture Text: the markup\n"
       "\n"
-      "<!-- Written by build/markup_doc from source/TagTable.cpp; a test fails when the two differ.\n"
+      "<!-- Written by build/markup_doc from source/TagList.def; a test fails when the two differ.\n"
       "     After a change of the table: build/markup_doc > docs/markup.md -->\n"
       "\n"
       "A source (\".mst\") holds a whole edition: a header part with facts about the edition, then the\n"
@@ -75,7 +75,7 @@ std::string MarkupReference() {
       "|---|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    doc += "| " + TagCell(info) + " | " + Cell(info.Closer) + " | " + WhereText(info) + " | " +
+    doc += "| " + TagCell(info) + " | " + Cell(CloserText(TagOfRow(info))) + " | " + WhereText(info) + " | " +
            Cell(info.Meaning) + " |\n";
   }
   doc +=
@@ -139,8 +139,8 @@ std::string MarkupReference() {
       "|---|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    if (info.Closer == nullptr || info.Scope == SpanScope::None) continue;
-    doc += "| " + TagCell(info) + " | " + Cell(info.Closer) + " | " + ScopeText(info.Scope) + " | " +
+    if (info.Scope == SpanScope::None) continue;
+    doc += "| " + TagCell(info) + " | " + Cell(CloserText(TagOfRow(info))) + " | " + ScopeText(info.Scope) + " | " +
            RuleText(info.SpanRule) + " |\n";
   }
   doc +=
@@ -151,8 +151,8 @@ std::string MarkupReference() {
       "|---|---|---|\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    if (info.Opener == nullptr) continue;
-    doc += "| " + TagCell(info) + " | " + Cell(info.Opener) + " | " +
+    if (info.Opener == Tag::None) continue;
+    doc += "| " + TagCell(info) + " | " + Cell(InfoOf(info.Opener).Text) + " | " +
            (info.CloseRule == PairRule::None ? "allowed" : RuleText(info.CloseRule)) + " |\n";
   }
   doc +=

@@ -242,7 +242,7 @@ bool TReadMST::BeginSource(const std::string& path) {
     IsOpen = true;
     for (std::string* field : {&Header1, &Header2, &Header4, &Header3, &HeaderP, &HeaderC, &HeaderA,
                                &HeaderT, &HeaderJoined, &HeaderE, &HeaderL, &HeaderS, &HeaderU,
-                               &HeaderV}) {
+                               &HeaderV, &HeaderO, &HeaderR, &HeaderW, &HeaderY}) {
       field->clear();
     }
     InTT = InTB = InTH = InTS = InTN = false;
@@ -263,6 +263,7 @@ bool TReadMST::OpenSource(const std::string& path) {
   try {
     TTokenKind kind = tkEof;
     std::string_view text;
+    Tag tag = Tag::None;
     bool inHeader = false;
     std::size_t from = 0;  // where the header part begins on the current line
     for (;;) {
@@ -275,14 +276,14 @@ bool TReadMST::OpenSource(const std::string& path) {
       }
       // The token starts here, or at the start of the next line.
       const std::size_t start = LinePos == 0 ? 0 : LinePos - 1;
-      ReadToken(kind, text);
+      ReadToken(kind, text, tag);
       if (kind == tkEof) break;
       if (kind != tkHeaderTag) continue;
       if (!inHeader) {
         inHeader = true;
         from = start;
       }
-      if (text.size() > 2 && text[2] == '0') {
+      if (tag == Tag::HeaderEnd) {
         HeaderPart.append(Line, from, start - from);
         break;
       }
@@ -400,13 +401,14 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
 }
 
-void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
+void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
       ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
+      tag = Tag::None;
       text = kEmptyText;
       tokenStart_ = 0;
       return;
@@ -418,6 +420,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (start >= size) {
     // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
+    tag = Tag::None;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
       text = kEmptyText;
@@ -445,9 +448,10 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
       LinePos = size + 1;
     }
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
-    HandleTag(kind, text);
+    HandleTag(kind, tag, text);
     return;
   }
+  tag = Tag::None;
   std::size_t end = start + 1;
   if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
@@ -475,43 +479,41 @@ void TReadMST::WarnMissing() {
   UpdatePlainPath();
 }
 
-void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
-  const char second = tag.size() > 1 ? tag[1] : 0;
-  const char third = tag.size() > 2 ? tag[2] : 0;
-  switch (second) {
-    case 'B':
-      kind = tkBookTitleTag;
+// The tag's kind and the reader's work come from its family in the tag list
+// (the second character), so that an unknown tag of a family ("<Fx>", "<SD1>")
+// is read as its family's; the tag's value is its row of the list.
+void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
+  const unsigned char second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
+  const char third = text.size() > 2 ? text[2] : 0;
+  const TagFamily family = kTagFamilies.of[second];
+  kind = family.Kind;
+  tag = TagOf(text);
+  switch (family.Work) {
+    case TagFamilyWork::NoWork:
+      return;
+    case TagFamilyWork::LineMark:
+      if (third == 'M' || third == 'L') NoLineEndSpace = true;
+      return;
+    case TagFamilyWork::SyncMark:
+      if (tag == Tag::BookMark) {
+        BookMark(text);
+      } else if (tag == Tag::ChapterMark) {
+        NumberMark(text, true);
+      } else if (tag == Tag::VerseMark) {
+        NumberMark(text, false);
+      }
+      return;
+    case TagFamilyWork::PartMark:
       HeaderSelector = 0;
       if (HeaderU.empty()) HeaderU = "Psalm";
       break;
-    case 'C':
-      kind = tkFormatTag;
-      if (third == 'M' || third == 'L') NoLineEndSpace = true;
-      break;
-    case 'F':
-      kind = tkFontTag;
-      break;
-    case 'H':
-      kind = tkHeaderTag;
+    case TagFamilyWork::HeaderField:
       HeaderSelector = third;
-      if (third == '0') HeaderEnded = true;
+      if (tag == Tag::HeaderEnd) HeaderEnded = true;
       break;
-    case 'J':
-      kind = tkJustifyTag;
-      break;
-    case 'S':
-      kind = tkSyncTag;
-      if (third == 'B') {
-        BookMark(tag);
-      } else if (third == 'C') {
-        NumberMark(tag, true);
-      } else if (third == 'V') {
-        NumberMark(tag, false);
-      }
-      break;
-    case 'T':
-      kind = tkBookTitleTag;
+    case TagFamilyWork::TitleBlock:
       HeaderSelector = 0;
+      // By the third character alone, so "<TTx>" opens the title too.
       switch (third) {
         case 'T': Title.clear(); InTT = true; break;
         case 'B': InTB = true; break;
@@ -526,15 +528,11 @@ void TReadMST::HandleTag(TTokenKind& kind, std::string_view tag) {
         default: break;
       }
       break;
-    case 'Z':
-      kind = tkEndTag;
+    case TagFamilyWork::EndMark:
       HeaderSelector = 0;
       PrevBookNumber = BookNumber;
       BookNumber = 91;
       if (third == 'Z') CloseSource();
-      break;
-    default:
-      kind = tkFormatTag;
       break;
   }
   UpdateCapturing();
@@ -594,17 +592,19 @@ void TReadMST::Capture(std::string_view text) {
     case 'T': field = &HeaderT; break;
     case 'U': field = &HeaderU; break;
     case 'V': field = &HeaderV; break;
-    case 'O': separator = ". "; break;
-    case 'R': separator = " "; break;
-    case 'Y': separator = " "; break;
-    case 'W': separator = " \xA9 "; break;
+    case 'O': field = &HeaderO; separator = ". "; break;
+    case 'R': field = &HeaderR; separator = " "; break;
+    case 'Y': field = &HeaderY; separator = " "; break;
+    case 'W': field = &HeaderW; separator = " \xA9 "; break;
     default: break;
   }
   if (field != nullptr) {
     *field += text;
-  } else if (separator != nullptr) {
-    HeaderJoined += text;
-    HeaderJoined += separator;
+    // The status display shows these four together, each piece followed by its separator.
+    if (separator != nullptr) {
+      HeaderJoined += text;
+      HeaderJoined += separator;
+    }
   } else if (InTT) {
     Title += text;
   } else if (InTB || InTH || InTS) {

@@ -11,6 +11,7 @@
 #include "base/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
+#include "source/TagTable.h"
 #include "source/Tokens.h"
 
 namespace mst {
@@ -123,9 +124,14 @@ class TReadMST {
   // The first steps of OpenSource: opens the file and reads its first line, but
   // leaves the header part to ReadToken (the check reads every token once).
   bool BeginSource(const std::string& path);
-  // The token's kind and text. The text is a view into Line (or into the
-  // reader's own storage), valid until the next ReadToken or CloseSource.
-  void ReadToken(TTokenKind& kind, std::string_view& text);
+  // The token's kind, text and tag (Tag::None for a token that is no tag). The
+  // text is a view into Line (or into the reader's own storage), valid until
+  // the next ReadToken or CloseSource.
+  void ReadToken(TTokenKind& kind, std::string_view& text, Tag& tag);
+  void ReadToken(TTokenKind& kind, std::string_view& text) {
+    Tag tag;
+    ReadToken(kind, text, tag);
+  }
   // The same, with the text copied into the caller's string (its buffer is reused).
   void ReadToken(TTokenKind& kind, std::string& text);
   void CloseSource();
@@ -150,6 +156,8 @@ class TReadMST {
   std::string ShortTitle;
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
+  // The four fields that HeaderJoined shows together, each as the source gives it.
+  std::string HeaderO, HeaderR, HeaderW, HeaderY;
   // The source's header part as read: its bytes from the first header tag up to
   // the tag that ends it, each source line ended by CR LF (empty without header tags).
   std::string HeaderPart;
@@ -173,13 +181,13 @@ class TReadMST {
  private:
   __attribute__((noinline)) void ReadNextLine();
   void MarkLine();
-  void ReadOtherToken(TTokenKind& kind, std::string_view& text);
+  void ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag);
   // Rare paths of the token loop, kept out of ReadToken's way.
   __attribute__((noinline, cold)) void DecodeUtf8Line();
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
   void Warn(std::size_t column, const std::string& text);
-  void HandleTag(TTokenKind& kind, std::string_view tag);
+  void HandleTag(TTokenKind& kind, Tag& tag, std::string_view text);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
   void Capture(std::string_view text);
@@ -214,7 +222,7 @@ class TReadMST {
   MessageSink& messages_;
 };
 
-inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
+inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text, Tag& tag) {
   // The usual token: a word, a blank or a punctuation mark inside the line.
   // LinePos 0 (a new line is due) gives a start past every line, so it takes
   // the other way too.
@@ -229,13 +237,14 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text) {
       if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
       text = std::string_view(line + start, end - start);
       kind = plainKind;
+      tag = Tag::None;
       tokenStart_ = LinePos;
       LinePos = end + 1;
       NoLineEndSpace = false;
       return;
     }
   }
-  ReadOtherToken(kind, text);
+  ReadOtherToken(kind, text, tag);
 }
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.

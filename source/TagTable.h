@@ -1,15 +1,18 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "source/Tokens.h"
 
 namespace mst {
 
-// The tags of Marked Scripture Text, in one list: the check applies its rules,
-// and docs/markup.md is written from it (tools/markup_doc prints the page; a
-// test fails when the page and the list differ).
+// The tags of Marked Scripture Text, in one list (source/TagList.def): the
+// enum below, the reader's token kinds, the check's rules and docs/markup.md
+// come from it (tools/markup_doc prints the page; a test fails when the page
+// and the list differ), and a test converts every tag in every format to show
+// that a format ignores exactly the tags whose cell is empty.
 
 enum class TagMatch {
   Exact,   // the whole tag, "<CM>"
@@ -24,7 +27,7 @@ enum class TagPlace {
 
 // Where a span that a tag opens must have been closed.
 enum class SpanScope {
-  None,      // the tag opens no span (or the span may run on)
+  None,      // the tag opens no span
   SyncMark,  // before the next book, chapter or verse mark
   BookMark,  // before the next book mark
 };
@@ -33,10 +36,36 @@ enum class SpanScope {
 // Loose rule a warning (the markup allows readings), None is no rule.
 enum class PairRule { None, Loose, Strict };
 
+// What a tag means to the state that every writer shares, whatever the format.
+enum class TagEffect {
+  None,
+  PartWritten,    // "<BO>", "<BN>": the text after it is written
+  PartApocrypha,  // "<BA>": written only with the Apocrypha option
+  PartAlways,     // "<BI>": a part that is always written, a new output unit
+  TitleEnd,       // "<Tt>": formats with one output unit a book start it
+  LeftOutBegins,  // "<TC>", "<RN>": the words after it are left out
+  LeftOutEnds,    // "<Tc>", "<Rn>"
+  PoetryBegins,   // "<PP>": lines rather than prose paragraphs
+  PoetryEnds,     // "<Pp>"
+};
+
+// Every tag of the list, in its order; then Unknown, a tag token that is not in
+// the list ("<XY>", "<cm>", "<CM1>"), and None, a token that is no tag. A prefix
+// tag is one value whatever its argument: "<SBGenesis>" is Tag::BookMark.
+enum class Tag : std::uint8_t {
+#define MST_TAG(name, ...) name,
+#include "source/TagList.def"
+#undef MST_TAG
+  Unknown,
+  None,
+};
+
+// Number of tags in the list: every value below Tag::Unknown is a row.
+inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::Unknown);
+
 // Destination formats, in the order of their index (of the window's items); a
 // writer added later gets a column here and a cell in each row (rows that leave
-// it out read "ignored"). A cell with a code span (`...`) is already written for
-// the pages; others are put in one when they hold a tag.
+// it out read "ignored").
 constexpr int kFormatColumns = 10;
 extern const char* const kFormatColumnNames[kFormatColumns];
 
@@ -44,25 +73,138 @@ extern const char* const kFormatColumnNames[kFormatColumns];
 int FormatColumn(std::string_view name);
 
 struct TagInfo {
-  const char* Tag;         // the tag, or its fixed start for TagMatch::Prefix
+  const char* Text;       // the tag, or its fixed start for TagMatch::Prefix
   TagMatch Match;
-  TTokenKind Kind;         // the token kind the reader gives it
-  const char* Closer;      // opening tags: the closing tag(s) as a person reads them; nullptr: none
-  SpanScope Scope;         // opening tags: where the span must be closed
-  PairRule SpanRule;       // opening tags: how firmly Scope holds
-  const char* Opener;      // closing tags: the tag whose span this closes; nullptr: none
-  PairRule CloseRule;      // closing tags: how wrong it is when no such span is open
+  TTokenKind Kind;        // the token kind the reader gives it
   TagPlace Where;
-  const char* Meaning;     // one line for translators
+  Tag Opener;             // closing tags: the tag whose span this closes; Tag::None: none
+  PairRule CloseRule;     // closing tags: how wrong it is when no such span is open
+  SpanScope Scope;        // opening tags: where the span must be closed; None: opens no span
+  PairRule SpanRule;      // opening tags: how firmly Scope holds
+  TagEffect Effect;
+  const char* Meaning;    // one line for translators
   const char* Formats[kFormatColumns];  // what each format makes of it; nullptr: ignored
 };
 
-extern const TagInfo kTagTable[];
-extern const std::size_t kTagCount;
+namespace tag_cells {
+inline constexpr char kCopied[] = "copied";
+inline constexpr char kSeal[] = "\"seal.txt\"";
+}  // namespace tag_cells
 
-// The row of a tag token ("<CM>", "<SBGenesis>"), or nullptr for a tag the
-// converter does not know. Letter case counts, as it does for the writers.
-const TagInfo* FindTag(std::string_view tag);
+inline constexpr TagInfo kTagTable[] = {
+#define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
+  {text,                                                                                                  \
+   TagMatch::match,                                                                                       \
+   kind,                                                                                                  \
+   TagPlace::where,                                                                                       \
+   Tag::opener,                                                                                           \
+   PairRule::closeRule,                                                                                   \
+   SpanScope::scope,                                                                                      \
+   PairRule::spanRule,                                                                                    \
+   TagEffect::effect,                                                                                     \
+   meaning,                                                                                               \
+   {__VA_ARGS__}},
+#define NoRule None
+#define NoScope None
+#define NoEffect None
+#define kCopied tag_cells::kCopied
+#define kSeal tag_cells::kSeal
+#include "source/TagList.def"
+#undef kSeal
+#undef kCopied
+#undef NoEffect
+#undef NoScope
+#undef NoRule
+#undef MST_TAG
+};
+static_assert(sizeof kTagTable / sizeof kTagTable[0] == kTagCount, "one row per tag");
+
+constexpr const TagInfo& InfoOf(Tag tag) { return kTagTable[static_cast<std::size_t>(tag)]; }
+
+// The token kind and the reader's work for a tag by its second character.
+enum class TagFamilyWork : std::uint8_t {
+  NoWork,
+  PartMark,     // B: ends a header field's capture; "Psalm" when no "<HU>" was given
+  LineMark,     // C: third character M or L: the line break after it is no blank
+  HeaderField,  // H: the third character selects the field that collects the text
+  SyncMark,     // S: third character B, C or V: book, chapter or verse mark
+  TitleBlock,   // T: ends a capture; the third character opens or closes a title block
+  EndMark,      // Z: ends a capture; the book becomes 91; "<ZZ" closes the source
+};
+
+struct TagFamily {
+  TTokenKind Kind = tkFormatTag;
+  TagFamilyWork Work = TagFamilyWork::NoWork;
+};
+
+struct TagFamilyTable {
+  TagFamily of[256] = {};
+  constexpr TagFamilyTable() {
+#define MST_FAMILY(second, kind, work) of[static_cast<unsigned char>(second)] = {kind, TagFamilyWork::work};
+#include "source/TagList.def"
+#undef MST_FAMILY
+  }
+};
+inline constexpr TagFamilyTable kTagFamilies;
+
+// Row of each tag by the two characters after "<" (every tag of the list is
+// told apart by them): the row, with kPrefixRow set for a prefix tag, or kNoRow.
+struct TagLetterIndex {
+  static constexpr std::uint8_t kNoRow = 0xFF;
+  static constexpr std::uint8_t kPrefixRow = 0x80;
+  std::uint8_t cell[128][128] = {};
+  constexpr TagLetterIndex() {
+    for (auto& line : cell) {
+      for (std::uint8_t& c : line) c = kNoRow;
+    }
+    for (std::size_t row = 0; row < kTagCount; ++row) {
+      const char* text = kTagTable[row].Text;
+      cell[static_cast<unsigned char>(text[1])][static_cast<unsigned char>(text[2])] = static_cast<std::uint8_t>(
+          row | (kTagTable[row].Match == TagMatch::Prefix ? kPrefixRow : 0));
+    }
+  }
+};
+extern const TagLetterIndex kTagLetters;
+
+// The tag of a tag token ("<CM>", "<SBGenesis>"): Tag::Unknown for a tag that
+// the list does not have. Letter case counts. The reader calls it once per tag.
+inline Tag TagOf(std::string_view text) {
+  if (text.size() < 4) return Tag::Unknown;
+  const unsigned second = static_cast<unsigned char>(text[1]);
+  const unsigned third = static_cast<unsigned char>(text[2]);
+  if ((second | third) >= 128) return Tag::Unknown;
+  const std::uint8_t cell = kTagLetters.cell[second][third];
+  if (cell == TagLetterIndex::kNoRow) return Tag::Unknown;
+  if (cell & TagLetterIndex::kPrefixRow) return static_cast<Tag>(cell & ~TagLetterIndex::kPrefixRow);
+  // Every exact tag of the list is four characters.
+  return text.size() == 4 && text[3] == '>' ? static_cast<Tag>(cell) : Tag::Unknown;
+}
+
+// The row of a tag token, or nullptr for a tag the converter does not know.
+inline const TagInfo* FindTag(std::string_view tag) {
+  const Tag value = TagOf(tag);
+  return value < Tag::Unknown ? &InfoOf(value) : nullptr;
+}
+
+// What a token means to the shared state; TagEffect::None for no tag or an unknown one.
+constexpr TagEffect EffectOf(Tag tag) { return tag < Tag::Unknown ? InfoOf(tag).Effect : TagEffect::None; }
+
+constexpr Tag TagOfRow(const TagInfo& info) { return static_cast<Tag>(&info - kTagTable); }
+
+// Whether the tag opens a span that a closing tag of the list ends.
+constexpr bool OpensSpan(Tag tag) { return tag < Tag::Unknown && InfoOf(tag).Scope != SpanScope::None; }
+
+// The first closing tag of a span that tag opens ("<Jr>" for "<JR>"), or Tag::None.
+constexpr Tag FirstCloserOf(Tag tag) {
+  for (std::size_t row = 0; row < kTagCount; ++row) {
+    if (kTagTable[row].Opener == tag) return static_cast<Tag>(row);
+  }
+  return Tag::None;
+}
+
+// The closing tags of a span that tag opens as a person reads them
+// ("<Jr> or <JL>"), or nullptr when it opens none.
+const char* CloserText(Tag tag);
 
 // The row a tag would have if its letter case were right ("<sv3>", "<Cm>"), or nullptr.
 const TagInfo* FindTagIgnoringCase(std::string_view tag);

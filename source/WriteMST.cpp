@@ -2,7 +2,6 @@
 
 #include "base/Errors.h"
 #include "source/ReadMST.h"
-#include "source/TagText.h"
 #include "source/Tokens.h"
 
 namespace mst {
@@ -10,8 +9,6 @@ namespace mst {
 namespace {
 
 constexpr std::size_t kLineWidth = 138;
-
-bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Position (0-based) of the last blank within the first kLineWidth characters, or npos.
 std::size_t LastBlankInWidth(const std::string& text) {
@@ -48,10 +45,10 @@ bool TWriteMST::CloseOutput() {
   }
 }
 
-bool TWriteMST::SyncMarkAccepted(std::string_view text) {
+bool TWriteMST::SyncMarkAccepted(Tag tag, std::string_view text) {
   const std::string argument(text.substr(3, text.size() - 4));
-  switch (text[2]) {
-    case 'B':
+  switch (tag) {
+    case Tag::BookMark:
       if (argument.empty()) {
         ++WrittenBook;  // wraps from 255 to 0
         return true;
@@ -61,11 +58,11 @@ bool TWriteMST::SyncMarkAccepted(std::string_view text) {
         WrittenBook = number;
         return true;
       }
-    case 'C':
-    case 'V': {
+    case Tag::ChapterMark:
+    case Tag::VerseMark: {
       int value = 0;
       if (argument.empty() || ParseMarkNumber(argument, value)) return true;
-      messages_.ShowMessage((text[2] == 'C' ? "Non-numeric chapter: " : "Non-numeric verse: ") +
+      messages_.ShowMessage((tag == Tag::ChapterMark ? "Non-numeric chapter: " : "Non-numeric verse: ") +
                             argument);
       return false;
     }
@@ -74,10 +71,10 @@ bool TWriteMST::SyncMarkAccepted(std::string_view text) {
   }
 }
 
-void TWriteMST::WriteToken(std::string_view text) {
-  if (!text.empty() && IsLetter(text[0])) {
-    AppendToken(Pending, text);
-  } else if (text.size() <= 3 || text[0] != '<' || text[1] != 'S') {
+void TWriteMST::WriteToken(TTokenKind kind, Tag tag, std::string_view text) {
+  // Marks of the sync family ("<SB...>", "<SC...>", "<SV...>", "<SD...>")
+  // start their line; a tag as short as "<S>" is text like any other.
+  if (kind != tkSyncTag || text.size() <= 3) {
     AppendToken(Pending, text);
   } else {
     // A sync mark that follows a blank starts a new line.
@@ -86,10 +83,10 @@ void TWriteMST::WriteToken(std::string_view text) {
       TargetFile.WriteLine(Pending);
       Pending.clear();
     }
-    if (SyncMarkAccepted(text)) AppendToken(Pending, text);
+    if (SyncMarkAccepted(tag, text)) AppendToken(Pending, text);
   }
 
-  if (IsTag(text, "<CM>") || IsTag(text, "<CL>")) {
+  if (tag == Tag::ParagraphEnd || tag == Tag::LineBreak) {
     std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));

@@ -6,6 +6,8 @@
 #include "base/TextFile.h"
 #include "source/BookTables.h"
 #include "source/MessageSink.h"
+#include "source/TagTable.h"
+#include "source/Tokens.h"
 
 namespace mst {
 
@@ -15,7 +17,8 @@ class TWriteMST {
   explicit TWriteMST(MessageSink& messages) : messages_(messages) {}
 
   bool OpenOutput(const std::string& path);
-  void WriteToken(std::string_view text);
+  // One token as the reader gave it: its kind, its tag (Tag::None for no tag) and its text.
+  void WriteToken(TTokenKind kind, Tag tag, std::string_view text);
   // Copies bytes to the file as they are, outside the line building: for the
   // source's header part, which the reader cannot rebuild from its fields.
   void WriteVerbatim(const std::string& bytes) { TargetFile.Write(bytes); }
@@ -30,7 +33,7 @@ class TWriteMST {
   std::string CloseFailure;
 
  private:
-  bool SyncMarkAccepted(std::string_view text);
+  bool SyncMarkAccepted(Tag tag, std::string_view text);
   MessageSink& messages_;
 };
 

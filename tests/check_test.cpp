@@ -174,23 +174,11 @@ TEST(MarkupReference, DocsPageIsWrittenFromTheTagTable) {
 TEST(MarkupReference, EveryTagOfTheTableIsFoundAndEveryPairIsWhole) {
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    const std::string tag = info.Match == TagMatch::Prefix ? std::string(info.Tag) + "1>" : info.Tag;
+    const std::string tag = info.Match == TagMatch::Prefix ? std::string(info.Text) + "1>" : info.Text;
     EXPECT_EQ(FindTag(tag), &info) << tag;
-    if (info.Opener != nullptr) {
-      const TagInfo* opener = FindTag(info.Opener);
-      ASSERT_NE(opener, nullptr) << tag;
-      EXPECT_NE(opener->Closer, nullptr) << tag << " closes a tag that opens nothing";
+    if (info.Opener != Tag::None) {
+      EXPECT_TRUE(OpensSpan(info.Opener)) << tag << " closes a tag that opens nothing";
     }
-    // The tag kind is the reader's, by the second character.
-    const char second = info.Tag[1];
-    const TTokenKind kind = second == 'B' || second == 'T' ? tkBookTitleTag
-                            : second == 'F'                 ? tkFontTag
-                            : second == 'H'                 ? tkHeaderTag
-                            : second == 'J'                 ? tkJustifyTag
-                            : second == 'S'                 ? tkSyncTag
-                            : second == 'Z'                 ? tkEndTag
-                                                            : tkFormatTag;
-    EXPECT_EQ(info.Kind, kind) << tag;
   }
 }
 

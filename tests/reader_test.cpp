@@ -170,6 +170,10 @@ TEST_F(ReaderFixture, HeaderFieldsCollectUntilTheNextBHTZTag) {
   EXPECT_EQ(reader_.Header2, "SMPX");
   EXPECT_EQ(reader_.Header4, "Draft\x97notice. ");
   EXPECT_EQ(reader_.HeaderJoined, "ab.  . 1.  . C \xA9 r y   ");
+  EXPECT_EQ(reader_.HeaderO, "ab 1 ");
+  EXPECT_EQ(reader_.HeaderW, "C");
+  EXPECT_EQ(reader_.HeaderR, "r");
+  EXPECT_EQ(reader_.HeaderY, "y ");
   EXPECT_EQ(reader_.HeaderU, "Ps");
   EXPECT_EQ(ReadAll(), (Tokens{"7: ", "6:body", "7: ", "1:"}));
 }

@@ -102,12 +102,14 @@ TEST(Usfm, BodyFollowsTheStrictRules) {
 
 TEST(Usfm, HeaderFromTheTitlesAndTheHeaderFields) {
   const std::string source =
-      "<H1>Sample\n<H2>ZRV\n<H3>Edition 1<HC>Public domain<HU>Song<H4>DRAFT only\n<HV>1.0\n<H000>\n"
+      "<H1>Sample\n<H2>ZRV\n<H3>Edition 1<HC>Public domain<HU>Song<H4>DRAFT only\n<HV>1.0\n"
+      "<HO>KJV\n<HW>Public  domain\n<HR>Oxford 1769<HY>1611\n<H000>\n"
       "<BO><SBPsalms><TN>Psalms<Tn><TT>The Book of Psalms<Tt><SC1><SV1>a\n";
   const std::vector<std::string> header = {
       "\\id PSA Sample (ZRV)", "\\usfm 3.0", "\\ide UTF-8"};
   const std::vector<std::string> rest = {
-      "\\rem <H3> Edition 1", "\\rem <HC> Public domain", "\\rem <HV> 1.0", "\\h Psalms",
+      "\\rem <H3> Edition 1", "\\rem <HC> Public domain", "\\rem <HO> KJV", "\\rem <HR> Oxford 1769",
+      "\\rem <HV> 1.0", "\\rem <HW> Public domain", "\\rem <HY> 1611", "\\h Psalms",
       "\\toc1 The Book of Psalms", "\\toc2 Psalms", "\\toc3 Psa", "\\mt1 The Book of Psalms", "\\cl Song",
       "\\c 1", "\\p", "\\v 1 a"};
   for (bool draft : {false, true}) {
@@ -230,7 +232,7 @@ TEST(UsfmMapping, EveryTagHasAUsfmCell) {
   ASSERT_GE(column, 0);
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const char* cell = kTagTable[i].Formats[column];
-    EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Tag << " has no USFM cell";
+    EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Text << " has no USFM cell";
   }
 }
 
