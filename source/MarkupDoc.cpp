@@ -1,5 +1,8 @@
 #include "source/MarkupDoc.h"
 
+#include <string_view>
+
+#include "source/Findings.h"
 #include "source/TagTable.h"
 
 namespace mst {
@@ -38,6 +41,30 @@ const char* ScopeText(SpanScope scope) {
 
 const char* RuleText(PairRule rule) { return rule == PairRule::Strict ? "error" : "warning"; }
 
+// The rows of the findings list; a run of rows with the same doc text is one row.
+std::string FindingsTable() {
+  auto sameRow = [](const FindingRule& a, const FindingRule& b) {
+    return a.Doc != nullptr && b.Doc != nullptr && std::string_view(a.Doc) == b.Doc;
+  };
+  std::string table;
+  for (std::size_t i = 0; i < kFindingCount;) {
+    const FindingRule& first = kFindings[i];
+    bool errors = false, warnings = false;
+    std::size_t end = i;
+    for (; end < kFindingCount && (end == i || sameRow(first, kFindings[end])); ++end) {
+      (kFindings[end].Level == Severity::Error ? errors : warnings) = true;
+    }
+    i = end;
+    if (first.Doc == nullptr) continue;
+    const char* kind = errors && warnings ? "error or warning" : errors ? "error" : "warning";
+    const char* conversion = first.Conversion == InConversion::Yes             ? " conversion"
+                             : first.Conversion == InConversion::ReaderMessage ? " (the reader's own message)"
+                                                                               : "";
+    table += std::string("| ") + first.Doc + " | " + kind + " |" + conversion + " |\n";
+  }
+  return table;
+}
+
 }  // namespace
 
 std::string MarkupReference() {
@@ -45,8 +72,8 @@ std::string MarkupReference() {
   doc +=
       "# Marked Scripture Text: the markup\n"
       "\n"
-      "<!-- Written by build/markup_doc from source/TagList.def; a test fails when the two differ.\n"
-      "     After a change of the table: build/markup_doc > docs/markup.md -->\n"
+      "<!-- Written by build/markup_doc from source/TagList.def and source/Findings.cpp; a test fails\n"
+      "     when they differ. After a change of either list: build/markup_doc > docs/markup.md -->\n"
       "\n"
       "A source (\".mst\") holds a whole edition: a header part with facts about the edition, then the\n"
       "books with their titles, chapters, verses, paragraphs, notes and font changes. Markup is given by\n"
@@ -103,37 +130,21 @@ std::string MarkupReference() {
       "\n"
       "`mstcnvt-cli check SOURCE` reads the source once and lists each finding as\n"
       "`SOURCE:LINE:COL: error: TEXT` or `SOURCE:LINE:COL: warning: TEXT` (the column counts bytes as\n"
-      "stored), then a summary. Its exit status is 0 without errors, 1 with errors, 2 when the source\n"
-      "cannot be read. A conversion warns of the findings marked \"conversion\" and ends with\n"
-      "\"N warnings: run mstcnvt-cli check SOURCE\"; its files are written as without the warnings.\n"
+      "stored), in the order found, then a summary. Its exit status is 0 without errors, 1 with errors,\n"
+      "2 when the source cannot be read. A mistake is reported once, at the line to mend; what follows\n"
+      "from it (the next number after a mark that is not one, the books after a book given again, a\n"
+      "span opened again) is not reported as a mistake of its own. A conversion warns of the findings\n"
+      "marked \"conversion\" and ends with \"N warnings: run mstcnvt-cli check SOURCE\"; its files are\n"
+      "written as without the warnings.\n"
       "\n"
       "| Finding | Kind | Also in a conversion |\n"
-      "|---|---|---|\n"
-      "| a chapter or verse mark that is not a number from 0 to 255 | error | (the reader's own message) |\n"
-      "| a chapter or verse mark that goes back or is given twice | error | conversion |\n"
-      "| a chapter or verse mark that skips numbers | warning | |\n"
-      "| a chapter or verse mark before any book mark | error | |\n"
-      "| a verse mark before the book's first chapter mark | error | |\n"
-      "| a verse mark before the end of the book's title (`<Tt>`) | error | |\n"
-      "| a book mark before any part mark | warning | |\n"
-      "| a tag the converter does not know | error | conversion |\n"
-      "| a known tag in the wrong letter case | error | conversion |\n"
-      "| a tag without `>` at the end of its line | error | |\n"
-      "| a closing tag with no open span (see below) | error or warning | |\n"
-      "| a span opened again while it is open | warning | |\n"
-      "| a book mark given twice | error | conversion |\n"
-      "| a book mark out of canonical order | warning | |\n"
-      "| a book mark that names no book | error | conversion |\n"
-      "| a header tag after the header part | warning | |\n"
-      "| tags of the text in the header part (they are dropped) | warning | |\n"
-      "| text that looks like UTF-8 in a source without a byte-order mark | warning | conversion |\n"
-      "| a character that code page 1252 lacks in a UTF-8 source | warning | conversion |\n"
-      "| no `<H000>` | error | conversion |\n"
-      "| no book mark at all | error | conversion |\n"
-      "| no `<ZZ>` | error | |\n"
+      "|---|---|---|\n";
+  doc += FindingsTable();
+  doc +=
       "\n"
       "Spans must be closed before the point below; one still open is reported at its opening tag, with\n"
       "the line where it was noticed. An error-kind span still open is also warned of in a conversion.\n"
+      "A span opened again before it is closed is reported then, at its first opening, and not again.\n"
       "\n"
       "| Opening tag | Closing tag | Closed before | Kind |\n"
       "|---|---|---|---|\n";

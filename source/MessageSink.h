@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <string>
 
+#include "source/Findings.h"
+
 namespace mst {
 
 // A place in a source file: the line (from 1) and the byte column (from 1) of
@@ -26,6 +28,11 @@ class MessageSink {
   virtual void ShowWarning(const SourcePlace& place, const std::string& text) {
     static_cast<void>(place);
     static_cast<void>(text);
+  }
+  // A warning that is a finding of the list (source/Findings.h): by default a warning as above.
+  virtual void ShowFinding(const SourcePlace& place, FindingId id, const std::string& text) {
+    static_cast<void>(id);
+    ShowWarning(place, text);
   }
 };
 

@@ -217,6 +217,7 @@ bool TReadMST::BeginSource(const std::string& path) {
   LineNumber = tokenStart_ = 0;
   pendingMissing_ = false;
   HeaderEnded = Utf8Source = utf8Noted_ = false;
+  utf8First_ = Utf8Sighting{};
   columns_.clear();
   missing_.clear();
   nextMissing_ = 0;
@@ -348,11 +349,11 @@ void TReadMST::DecodeUtf8Line() {
     } else {
       char hex[8];
       std::snprintf(hex, sizeof hex, "0x%02X", c);
-      missing_.emplace_back(decoded.size(),
-                            length != 0 ? "character " + CodePointText(cp) +
-                                              " is not in code page 1252: written as \"?\""
-                                        : std::string("byte ") + hex +
-                                              " is not UTF-8: written as \"?\"");
+      if (length != 0) {
+        missing_.push_back({decoded.size(), FindingId::NotInCodePage, CodePointText(cp)});
+      } else {
+        missing_.push_back({decoded.size(), FindingId::NotUtf8Byte, hex});
+      }
       decoded.push_back('?');
     }
     i += length != 0 ? length : 1;
@@ -363,22 +364,31 @@ void TReadMST::DecodeUtf8Line() {
 }
 
 // A byte of 0xC2 or more in a source read as code page 1252: if it starts a
-// UTF-8 sequence, the file was probably saved as UTF-8 (said once).
+// UTF-8 sequence for the second time, the file was probably saved as UTF-8
+// (said once, at the first). One such pair of code page 1252 characters, as
+// 0xC6 and a no-break space (0xA0), is no sign of it.
 void TReadMST::NoteHighByte(std::size_t start) {
   char32_t cp = 0;
   const std::size_t length = Utf8Sequence(Line, start, cp);
   if (length == 0) return;
+  if (utf8First_.Line == 0) {
+    utf8First_ = Utf8Sighting{LineNumber, start + 1, cp};
+    return;
+  }
   utf8Noted_ = true;
-  Warn(start + 1, "text looks like UTF-8 (" + CodePointText(cp) +
-                      "), but a source without a byte-order mark is read as code page 1252");
+  Warn(utf8First_.Line, utf8First_.Column, FindingId::Utf8Looking, CodePointText(utf8First_.CodePoint));
 }
 
-void TReadMST::Warn(std::size_t column, const std::string& text) {
+void TReadMST::Warn(std::size_t column, FindingId id, std::string_view argument) {
+  Warn(LineNumber, column, id, argument);
+}
+
+void TReadMST::Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument) {
   SourcePlace place;
   place.File = FileName;
-  place.Line = LineNumber;
+  place.Line = line;
   place.Column = column;
-  messages_.ShowWarning(place, text);
+  messages_.ShowFinding(place, id, FindingText(id, {argument}));
 }
 
 void TReadMST::CloseSource() {
@@ -470,9 +480,9 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
 
 // Warnings of the characters that became "?" in the token just read.
 void TReadMST::WarnMissing() {
-  while (nextMissing_ < missing_.size() && missing_[nextMissing_].first < LinePos - 1) {
-    const std::size_t at = missing_[nextMissing_].first;
-    Warn(columns_[at], missing_[nextMissing_].second);
+  while (nextMissing_ < missing_.size() && missing_[nextMissing_].At < LinePos - 1) {
+    const MissingCharacter& missing = missing_[nextMissing_];
+    Warn(columns_[missing.At], missing.Id, missing.Argument);
     ++nextMissing_;
   }
   pendingMissing_ = nextMissing_ < missing_.size();

@@ -186,7 +186,8 @@ class TReadMST {
   __attribute__((noinline, cold)) void DecodeUtf8Line();
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
-  void Warn(std::size_t column, const std::string& text);
+  void Warn(std::size_t column, FindingId id, std::string_view argument);
+  void Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument);
   void HandleTag(TTokenKind& kind, Tag& tag, std::string_view text);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
@@ -211,13 +212,25 @@ class TReadMST {
   // empty while the line's bytes are the file's.
   std::vector<std::uint32_t> columns_;
   // Characters of a decoded line that became "?", by position in Line, with their warning.
-  std::vector<std::pair<std::size_t, std::string>> missing_;
+  struct MissingCharacter {
+    std::size_t At;
+    FindingId Id;
+    std::string Argument;  // the character's code point or the byte
+  };
+  std::vector<MissingCharacter> missing_;
   std::size_t nextMissing_ = 0;
   bool pendingMissing_ = false;  // missing_ holds characters not yet warned of
   // 1-based position in Line where the last token starts (one past the end for
   // the line end); 0: no token in hand. The column is made from it on demand.
   std::size_t tokenStart_ = 0;
   bool utf8Noted_ = false;  // the warning about UTF-8-looking text was given
+  // The first UTF-8 sequence seen in a code page 1252 source (Line 0: none yet).
+  struct Utf8Sighting {
+    std::size_t Line = 0;
+    std::size_t Column = 0;
+    char32_t CodePoint = 0;
+  };
+  Utf8Sighting utf8First_;
 
   MessageSink& messages_;
 };

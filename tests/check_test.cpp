@@ -101,7 +101,43 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
       {"tag left open at the end of a line", kHead + "<SC1><SV1>a<CM\n<ZZ>\n",
        {"s.mst:3:12: error: tag \"<CM\" is not closed on its line (no \">\")", "1 error, 0 warnings"}},
       {"book given twice", kHead + "<SC1><SV1>a\n<SBGenesis><TT>G<Tt><SC1><SV1>b\n<ZZ>\n",
-       {"s.mst:4:1: error: book Genesis (1) given twice (first at line 2)", "1 error, 0 warnings"}},
+       {"s.mst:4:1: error: \"<SBGenesis>\" is read as Genesis (1), which line 2 gives already",
+        "1 error, 0 warnings"}},
+      {"book name read as a book given before", kHead + "<SC1><SV1>a\n<BN><SBGneesis><TT>M<Tt><SC1><SV1>b\n<ZZ>\n",
+       {"s.mst:4:5: error: \"<SBGneesis>\" is read as Genesis (1), which line 2 gives already",
+        "1 error, 0 warnings"}},
+      {"book name that spells no name of the book it is read as",
+       "<H000>\n<BO><SBPsalmz><TT>P<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:5: warning: \"<SBPsalmz>\" is read as Psalms (19)", "0 errors, 1 warning"}},
+      {"text before the first book", "<H000>\n<BO>Stray words\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:5: error: text before the first book is left out of every format", "1 error, 0 warnings"}},
+      {"text between a book mark and its title",
+       "<H000>\n<BO><SBGenesis><TN>Gen<Tn> Lost.<TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:28: error: text before the title of Genesis (\"<TT>\") is left out of every format",
+        "1 error, 0 warnings"}},
+      {"empty verses", kHead + "<SC1><SV1>a<SV2>\n<SV3>b<SV4><CM> <SC2><SV1>c\n<ZZ>\n",
+       {"s.mst:3:12: warning: verse 1:2 is empty", "s.mst:4:7: warning: verse 1:4 is empty",
+        "0 errors, 2 warnings"}},
+      {"chapter without its first verse", kHead + "<SC1><SV1>a\n<SC2><SV3>b<SV4>c\n<ZZ>\n",
+       {"s.mst:4:1: warning: chapter 2 has no verse 1", "0 errors, 1 warning"}},
+      {"text after a chapter mark whose first verse is missing",
+       kHead + "<SC1><SV1>a\n<SC2><TH>Title<Th>Lost words<SV2>b\n<ZZ>\n",
+       {"s.mst:4:19: error: text after <SC2> has no verse mark: is <SV1> missing?", "1 error, 0 warnings"}},
+      {"chapter mark typed for a verse mark", kHead + "<SC1><SV1>a<SV2>b\n<SC3>c<SV4>d\n<SC2><SV1>e\n<ZZ>\n",
+       {"s.mst:4:1: error: chapter 3 after verse 1:2, with verse 4 next: did you mean <SV3>?",
+        "1 error, 0 warnings"}},
+      {"italics opened again", kHead + "<SC1><SV1><FI>a<FI>b<FI>c<Fi>\n<ZZ>\n",
+       {"s.mst:3:11: error: \"<FI>\" opened here is not closed (\"<Fi>\") before it is opened again (line 3)",
+        "1 error, 0 warnings"}},
+      {"poetry opened again is a warning", kHead + "<SC1><PP><SV1>a<CL>\n<PP><SV2>b<Pp>\n<ZZ>\n",
+       {"s.mst:3:6: warning: \"<PP>\" opened here is not closed (\"<Pp>\") before it is opened again (line 4)",
+        "0 errors, 1 warning"}},
+      {"helps without a title", kHead + "<SC1><SV1>a\n<SB91><BI>Words of the helps.\n<ZZ>\n",
+       {"s.mst:4:7: warning: \"<BI>\" begins a book without a title (\"<TT>...<Tt>\" before it): it is "
+        "titled \"91\"",
+        "0 errors, 1 warning"}},
+      {"one code page 1252 pair that reads as UTF-8 is no finding", kHead + "<SC1><SV1>\xC6\xA0word\n<ZZ>\n",
+       {"0 errors, 0 warnings"}},
       {"book out of canonical order is a warning",
        kHead + "<SC1><SV1>a\n<SBLev><TT>L<Tt><SC1><SV1>b\n<SBExodus><TT>E<Tt><SC1><SV1>c\n<ZZ>\n",
        {"s.mst:5:1: warning: book Exodus (2) comes after Leviticus (3): not in canonical order",
@@ -147,15 +183,79 @@ TEST(Check, ByteOrderMarkSourceIsUtf8WithFileColumns) {
                                       "1 error, 1 warning"}));
 }
 
+// The check's output for a source, with the file's base name in place of its
+// path, one line each, as mstcnvt-cli check prints it.
+std::string CheckOutput(const std::string& path) {
+  const CheckResult result = CheckSource(path);
+  EXPECT_TRUE(result.Readable) << result.Failure;
+  std::string out;
+  for (Finding finding : result.Findings) {
+    finding.Place.File = finding.Place.File.substr(finding.Place.File.rfind('/') + 1);
+    out += FindingLine(finding) + "\n";
+  }
+  return out + CheckSummary(result.Errors, result.Warnings) + "\n";
+}
+
+TEST(Check, BookNamesThatSpellTheirBookAndOnesThatDoNot) {
+  struct Case {
+    const char* marks;  // the book mark and what follows it up to the title's end
+    const char* finding;  // the one finding, or ""
+  };
+  const Case cases[] = {
+      {"<SBGen><TT>G<Tt>", ""},
+      {"<SBGenesis><TT>G<Tt>", ""},
+      {"<SBGn><TT>G<Tt>", ""},
+      {"<SBgenesis><TT>G<Tt>", ""},
+      {"<SBRoman><TT>R<Tt>", ""},  // the start of the name
+      {"<SB1Sam><TT>S<Tt>", ""},   // the short name
+      {"<SBSong of Songs><TN>Song of Songs<Tn><TT>S<Tt>", ""},   // the book's short title gives it
+      {"<SBEcclesiastes><TT>E<Tt><TN>Ecclesiastes<Tn>", ""},    // also after the title
+      {"<SBGneesis><TT>G<Tt>", "s.mst:2:5: warning: \"<SBGneesis>\" is read as Genesis (1)"},
+      {"<SBSong of Songs><TT>S<Tt>", "s.mst:2:5: warning: \"<SBSong of Songs>\" is read as Song of Solomon (22)"},
+      {"<SBPsalmz><TN>Psalms<Tn><TT>P<Tt>", "s.mst:2:5: warning: \"<SBPsalmz>\" is read as Psalms (19)"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> expected;
+    if (*c.finding != '\0') expected.push_back(c.finding);
+    expected.push_back(*c.finding != '\0' ? "0 errors, 1 warning" : "0 errors, 0 warnings");
+    EXPECT_EQ(CheckLines(std::string("<H000>\n<BO>") + c.marks + "<SC1><SV1>a\n<ZZ>\n"), expected) << c.marks;
+  }
+}
+
+TEST(Check, WhatFollowsFromAMistakeIsNotReportedAgain) {
+  // A verse and a chapter mark that are not numbers, a verse mark in the wrong
+  // case, italics opened three times and never closed, a chapter mark typed for
+  // a verse mark, a chapter without verse 1, and Genesis again with "<SB>" after
+  // it: one finding each, none for the marks that follow them.
+  ExpectSameText(ReadFileBytes(std::string(MST_FIXTURES_DIR) + "/check/knock_on.check"),
+                 CheckOutput(std::string(MST_FIXTURES_DIR) + "/check/knock_on.mst"), "check/knock_on.check");
+}
+
+TEST(Check, ASpanOpenedAgainAndAgainIsOneFindingAndTheCheckKeepsNone) {
+  TempDir dir;
+  WriteFileBytes(dir / "s.mst", kHead + "<SC1><SV1>" + [] {
+    std::string many;
+    for (int i = 0; i < 100000; ++i) many += "<FI>a";
+    return many;
+  }() + "\n<SV2>b\n<ZZ>\n");
+  int findings = 0;
+  const CheckResult result = CheckSource(dir / "s.mst", [&findings](const Finding& finding) {
+    ++findings;
+    EXPECT_EQ(finding.Id, FindingId::SpanOpenedAgain);
+    EXPECT_EQ(finding.Place.Column, 11u);
+  });
+  EXPECT_TRUE(result.Readable);
+  EXPECT_EQ(findings, 1);
+  EXPECT_EQ(result.Errors, 1);
+  EXPECT_TRUE(result.Findings.empty());  // handed over as found, not kept
+}
+
 TEST(Check, SamplesAndAWholeGeneratedBibleHaveNoErrors) {
-  for (const char* name : {"zrv.mst", "qpt.mst"}) {
-    const CheckResult result = CheckSource(std::string(MST_SAMPLES_DIR) + "/" + name);
-    ASSERT_TRUE(result.Readable) << name;
-    EXPECT_EQ(result.Errors, 0) << name;
-    // The samples are excerpts: only the chapters and verses they leave out are warned of.
-    for (const Finding& finding : result.Findings) {
-      EXPECT_NE(finding.Text.find(" skips "), std::string::npos) << name << ": " << FindingLine(finding);
-    }
+  // The samples are excerpts: they leave out chapters and verses, and their
+  // helps have no title; nothing else is found in them.
+  for (const char* name : {"zrv", "qpt"}) {
+    ExpectSameText(ReadFileBytes(std::string(MST_FIXTURES_DIR) + "/check/" + name + ".check"),
+                   CheckOutput(std::string(MST_SAMPLES_DIR) + "/" + name + ".mst"), std::string("check/") + name + ".check");
   }
   TempDir dir;
   const std::string command = "python3 '" + std::string(MST_SOURCE_DIR) + "/tools/bench/make_bible.py' '" +
@@ -164,6 +264,21 @@ TEST(Check, SamplesAndAWholeGeneratedBibleHaveNoErrors) {
   const CheckResult bible = CheckSource(dir / "bible.mst");
   ASSERT_TRUE(bible.Readable);
   EXPECT_EQ(bible.Errors + bible.Warnings, 0) << (bible.Findings.empty() ? "" : FindingLine(bible.Findings[0]));
+}
+
+TEST(Findings, RowsOfOneDocsRowAgreeOnConversionAndEveryTextTakesItsArguments) {
+  for (std::size_t i = 0; i < kFindingCount; ++i) {
+    const FindingRule& rule = kFindings[i];
+    EXPECT_EQ(static_cast<std::size_t>(rule.Id), i);
+    if (i > 0 && rule.Doc != nullptr && kFindings[i - 1].Doc != nullptr &&
+        std::string_view(rule.Doc) == kFindings[i - 1].Doc) {
+      EXPECT_EQ(rule.Conversion, kFindings[i - 1].Conversion) << rule.Doc;
+    }
+    // With nine arguments every "%N" is filled.
+    const std::string text = FindingText(rule.Id, {"1", "2", "3", "4", "5", "6", "7", "8", "9"});
+    EXPECT_EQ(text.find('%'), std::string::npos) << rule.Text;
+  }
+  EXPECT_EQ(FindingText(FindingId::VerseSkipsMany, {"1:7", "1:4", "1:6"}), "verse 1:7 skips 1:4 to 1:6");
 }
 
 TEST(MarkupReference, DocsPageIsWrittenFromTheTagTable) {
@@ -223,6 +338,23 @@ TEST(ConversionWarnings, ACleanSourceAndMistakesThatChangeNothingGiveNone) {
   // A gap, a missing "<ZZ>" and a stray "<Pp>" are the check's business only.
   const ConversionRun run = Convert(kHead + "<SC1><SV1>a<SV5>b<Pp>\n", 0);
   EXPECT_TRUE(run.Warnings.empty()) << run.Warnings[0];
+}
+
+TEST(ConversionWarnings, OfTheSecondRoundOnlyWhatChangesTheOutput) {
+  // Italics opened again and a chapter mark typed for a verse mark change what
+  // is written; an empty verse, a missing verse 1, stray text and a mistyped
+  // book name that is read as the right book do not.
+  const std::string source = "<H000>\nStray.<BO><SBGneesis><TT>G<Tt><SC1><SV1>a<FI>b<FI>c<Fi><SV2>d\n"
+                             "<SC3><SV4>e<SV5>\n<SC2><SV3>f\n<ZZ>\n";
+  const ConversionRun run = Convert(source, 0);
+  std::vector<std::string> warnings = LocalWarnings(run);
+  ASSERT_FALSE(warnings.empty());
+  EXPECT_EQ(warnings.back().rfind("2 warnings: run mstcnvt-cli check ", 0), 0u) << warnings.back();
+  warnings.pop_back();
+  EXPECT_EQ(warnings, (std::vector<std::string>{
+                          "src.mst:2:42: warning: \"<FI>\" opened here is not closed (\"<Fi>\") before it is "
+                          "opened again (line 2)",
+                          "src.mst:3:1: warning: chapter 3 after verse 1:2, with verse 4 next: did you mean <SV3>?"}));
 }
 
 TEST(ConversionWarnings, NoHeaderEndAndNoBook) {
