@@ -15,6 +15,7 @@
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
+#include "frontends/PublishPdf.h"
 
 namespace mst {
 
@@ -23,9 +24,12 @@ namespace {
 // Every format a publish writes, one row each, in the order of the table: its
 // index, table name, subfolder, the destination's name ("NAME" is the source's
 // name without its extension; the per-book formats use only its folder), and the
-// kit copied beside the output.
+// kit copied beside the output. The PDF row converts nothing: it typesets the
+// TeX row's edition (PublishPdf.cpp).
+constexpr int kTypesetTex = -1;
+
 struct PublishFormat {
-  int Index;
+  int Index;  // the destination format, or kTypesetTex
   const char* Name;
   const char* Folder;
   const char* Destination;
@@ -41,6 +45,7 @@ const PublishFormat kPublishFormats[] = {
     {5, "Online Bible", "olb", "NAME.txt", nullptr},
     {6, "BibleWorks", "bw", "NAME.txt", nullptr},
     {7, "TeX", "tex", "NAME.tex", "tex"},
+    {kTypesetTex, "PDF", "pdf", "NAME.pdf", nullptr},
     {8, "EPUB", "epub", "NAME.epub", nullptr},
     {9, "USFM", "usfm", "NAME.usfm", nullptr},
 };
@@ -155,6 +160,36 @@ void WriteList(ConverterWindow& window, const std::string& folder, const std::ve
   }
 }
 
+// The PDF row: the TeX row's edition of this publish typeset, when that row is
+// done. Plain TeX not installed leaves the row not run and the outcome as it is.
+void TypesetRow(ConverterWindow& window, PublishResult& result, const std::string& source, const std::string& root,
+                const std::string& dest, PublishedFormat& row, std::vector<std::string>& written) {
+  const std::string sub = root + "/" + row.Folder;
+  const FolderFiles before = ListFolderFiles(sub);
+  bool texDone = false;
+  for (const PublishedFormat& done : result.Formats) {
+    texDone = texDone || (done.Folder == "tex" && done.Outcome == "done");
+  }
+  if (!texDone) {
+    row.Outcome = "not run: the TeX edition was not made";
+    return;
+  }
+  PdfJob job;
+  job.TexFolder = root + "/tex";
+  job.PdfFile = dest;
+  job.Source = source;
+  const PdfOutcome pdf = TypesetPdf(window, job);
+  row.Outcome = pdf.Text;
+  if (pdf.Result == PdfOutcome::Kind::Failed) result.AnyFailed = true;
+  if (pdf.Result == PdfOutcome::Kind::Cancelled) result.Cancelled = true;
+  const FolderFiles after = ListFolderFiles(sub);
+  for (const std::string& file : ChangedFiles(before, after)) {
+    written.push_back(std::string(row.Folder) + "/" + file);
+    ++row.Files;
+    row.Bytes += after.at(file).Size;
+  }
+}
+
 }  // namespace
 
 PublishResult PublishEdition(ConverterWindow& window, const std::string& source, const std::string& folder,
@@ -190,8 +225,13 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
       result.Formats.push_back(row);
       continue;
     }
-    const FolderFiles before = ListFolderFiles(sub);
     const std::string dest = sub + "/" + Replace(format.Destination, "NAME", name);
+    if (format.Index == kTypesetTex) {
+      TypesetRow(window, result, sourcePath, root, dest, row, written);
+      result.Formats.push_back(row);
+      continue;
+    }
+    const FolderFiles before = ListFolderFiles(sub);
     bool ok = false;
     const std::string subReason = MakeFolders(sub);
     if (!subReason.empty()) {

@@ -30,7 +30,8 @@ inline constexpr const char kPublishList[] = "publish.lst";
 // Publishes a source into every destination format the program has: creates the
 // folder and one subfolder per format, removes the files of the last publish,
 // converts, copies the site kit beside the HTML pages and the TeX macros beside
-// the TeX books (from kitFolder's "site" and "tex"), and lists what it wrote. A
+// the TeX books (from kitFolder's "site" and "tex"), typesets the TeX books into
+// "pdf/NAME.pdf" (PublishPdf.h), and lists what it wrote. A
 // failed format does not stop the others; a cancel stops the rest. The window's
 // five values are as before afterwards.
 PublishResult PublishEdition(ConverterWindow& window, const std::string& source, const std::string& folder,

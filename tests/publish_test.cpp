@@ -46,8 +46,15 @@ std::vector<TableRow> ParseTable(const std::string& table) {
   return rows;
 }
 
-// The table's folders, one per format, in index order.
-const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm"};
+// The table's folders, one per format, in index order, and the PDF's after TeX's.
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "pdf", "epub", "usfm"};
+
+// A row that ran to its end: "done", or for the PDF "done, N pages".
+bool IsDone(const TableRow& row) {
+  if (row.Folder != "pdf") return row.Outcome == "done";
+  return row.Outcome.rfind("done, ", 0) == 0 && std::atoi(row.Outcome.c_str() + 6) > 0 &&
+         row.Outcome.find(" page") != std::string::npos;
+}
 
 class PublishFixture : public ::testing::Test {
  protected:
@@ -92,19 +99,24 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   // Every format the program writes has its row: a new format needs one.
   std::size_t written = 0;
   for (int index = 0; index < kFormatCount; ++index) written += MakeFormatWriter(index) != nullptr;
-  ASSERT_EQ(kFolders.size(), written);
+  ASSERT_EQ(kFolders.size(), written + 1) << "the formats and the PDF";
   ASSERT_EQ(rows.size(), kFolders.size()) << out_;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(rows[i].Folder, kFolders[i]);
-    EXPECT_EQ(rows[i].Outcome, "done") << rows[i].Name;
-    EXPECT_GT(rows[i].Files, 1u) << rows[i].Folder << ": output and seal.txt";
+    EXPECT_TRUE(IsDone(rows[i])) << rows[i].Name << ": " << rows[i].Outcome;
+    if (rows[i].Folder == "pdf") {
+      EXPECT_EQ(rows[i].Files, 1u) << "the PDF alone: TeX's log is kept only when it complained";
+    } else {
+      EXPECT_GT(rows[i].Files, 1u) << rows[i].Folder << ": output and seal.txt";
+    }
   }
   EXPECT_NE(out_.find("\ntotal "), std::string::npos);
   ExpectTableMatchesFolders("out/zrv", rows);
 
   // A file of each format; the Apocrypha (/A) gives the Prayer of Manasses.
   for (const char* file : {"txt/Genesis.txt", "txt/Man.txt", "queue/001.txt", "rtf/Genesis.rtf", "mst/zrv.mst",
-                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "epub/zrv.epub", "usfm/GEN.usfm"}) {
+                           "htm/Genesis.htm", "olb/Ge", "bw/zrv.txt", "tex/Genesis.tex", "tex/version.tex", "pdf/zrv.pdf", "epub/zrv.epub",
+                           "usfm/GEN.usfm"}) {
     EXPECT_TRUE(FileExists(dir_ / "out/zrv/" + file)) << file;
   }
   // The draft notice (/D) closes the books.
@@ -137,7 +149,7 @@ TEST_F(PublishFixture, SecondPublishReplacesWhatTheFirstWrote) {
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/publish.lst").find("photo.jpg"), std::string::npos);
   EXPECT_EQ(ReadFileBytes(dir_ / "ed/publish.lst").find("005.txt"), std::string::npos);
   const std::vector<TableRow> rows = ParseTable(out_);
-  for (const TableRow& row : rows) EXPECT_EQ(row.Outcome, "done") << row.Name;
+  for (const TableRow& row : rows) EXPECT_TRUE(IsDone(row)) << row.Name << ": " << row.Outcome;
   // The htm row counts what this publish wrote, not the team's file.
   for (TableRow row : rows) {
     if (row.Folder != "htm") continue;
@@ -156,8 +168,10 @@ TEST_F(PublishFixture, FormatThatFailsLeavesTheOthers) {
     if (row.Folder == "olb" || row.Folder == "usfm") {
       EXPECT_EQ(row.Outcome, "failed");
     } else {
-      EXPECT_EQ(row.Outcome, "done") << row.Name;
-      EXPECT_TRUE(FileExists(dir_ / "pub/" + row.Folder + "/seal.txt")) << row.Folder;
+      EXPECT_TRUE(IsDone(row)) << row.Name << ": " << row.Outcome;
+      if (row.Folder != "pdf") {
+        EXPECT_TRUE(FileExists(dir_ / "pub/" + row.Folder + "/seal.txt")) << row.Folder;
+      }
     }
   }
   EXPECT_TRUE(FileExists(dir_ / "pub/mst/odd.mst"));
