@@ -55,13 +55,6 @@ inline bool HandleSharedTextToken(ConversionState& state, WrapStep wrap) {
 using FlushStep = void (*)(ConversionState&);
 void HandleParagraphTag(ConversionState& state, FlushStep flush);
 
-// True for a book, chapter or verse mark ("<SB...>", "<SC...>", "<SV...>"):
-// writers act on them only with at least 4 characters. Writers that switch on
-// the token's tag read Tag::BookMark, Tag::ChapterMark and Tag::VerseMark instead.
-inline bool IsSyncMark(std::string_view text, char which) {
-  return text.size() >= 4 && text[2] == which;
-}
-
 // The heading line of a psalm (the heading word, a space, the chapter) and an
 // empty line, while a file is open.
 void WritePsalmHeading(ConversionState& state);

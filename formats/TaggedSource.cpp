@@ -9,6 +9,17 @@ namespace mst {
 
 namespace {
 
+// A quote after a paragraph, line or note mark opens.
+bool OpensQuotes(Tag tag) {
+  switch (tag) {
+    case Tag::ParagraphEnd:
+    case Tag::LineBreak:
+    case Tag::NoteOpen:
+    case Tag::NoteClose: return true;
+    default: return false;
+  }
+}
+
 class TaggedSourceWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to MST"; }
@@ -45,20 +56,10 @@ class TaggedSourceWriter : public FormatWriter {
         break;
     }
     writer_->WriteToken(state.TokenKind, state.TokenTag, text);
-    switch (state.TokenTag) {
-      case Tag::None:
-        if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
-          afterText_ = true;
-        } else if (state.TokenKind == tkSpace) {
-          afterText_ = false;
-        }
-        break;
-      // A quote after a paragraph, line or note mark opens.
-      case Tag::ParagraphEnd:
-      case Tag::LineBreak:
-      case Tag::NoteOpen:
-      case Tag::NoteClose: afterText_ = false; break;
-      default: break;
+    if (state.TokenKind == tkWord || state.TokenKind == tkPunct) {
+      afterText_ = true;
+    } else if (state.TokenKind == tkSpace || OpensQuotes(state.TokenTag)) {
+      afterText_ = false;
     }
   }
 

@@ -51,7 +51,7 @@ std::string UsfmMappingDocument() {
   char buffer[16];
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
-    const char* cell = column >= 0 ? info.Formats[column] : nullptr;
+    const char* cell = column >= 0 ? info.Formats[column].Text : nullptr;
     doc += "| `";
     doc += TagDisplay(info, buffer, sizeof buffer);
     doc += "` | ";

@@ -121,7 +121,7 @@ std::string MarkupReference() {
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
     doc += "| " + TagCell(info) + " |";
-    for (int f = 0; f < kFormatColumns; ++f) doc += " " + Cell(info.Formats[f], "-") + " |";
+    for (int f = 0; f < kFormatColumns; ++f) doc += " " + Cell(info.Formats[f].Text, "-") + " |";
     doc += "\n";
   }
   doc +=

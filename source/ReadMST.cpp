@@ -411,17 +411,16 @@ void TReadMST::ReadToken(TTokenKind& kind, std::string& text) {
   }
 }
 
-void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag) {
+Tag TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text) {
   if (LinePos == 0) {
     if (IsOpen && !SourceFile.AtEnd()) {
       ReadNextLine();
       LinePos = 1;
     } else {
       kind = tkEof;
-      tag = Tag::None;
       text = kEmptyText;
       tokenStart_ = 0;
-      return;
+      return Tag::None;
     }
   }
   const std::size_t start = LinePos - 1;
@@ -430,7 +429,6 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
   if (start >= size) {
     // The line's end: a blank, or nothing after a paragraph or line mark.
     kind = tkSpace;
-    tag = Tag::None;
     if (NoLineEndSpace) {
       NoLineEndSpace = false;
       text = kEmptyText;
@@ -439,7 +437,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
     }
     LinePos = 0;
     if (capturing_) Capture(text);
-    return;
+    return Tag::None;
   }
   const char* line = Line.data();
   const unsigned char first = static_cast<unsigned char>(line[start]);
@@ -458,10 +456,8 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
       LinePos = size + 1;
     }
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
-    HandleTag(kind, tag, text);
-    return;
+    return HandleTag(kind, text);
   }
-  tag = Tag::None;
   std::size_t end = start + 1;
   if (reading::kByteClass.of[first] & reading::kStartsWord) {
     kind = tkWord;
@@ -476,6 +472,7 @@ void TReadMST::ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag
     if (__builtin_expect(pendingMissing_, 0)) WarnMissing();
   }
   if (capturing_) Capture(text);
+  return Tag::None;
 }
 
 // Warnings of the characters that became "?" in the token just read.
@@ -492,18 +489,18 @@ void TReadMST::WarnMissing() {
 // The tag's kind and the reader's work come from its family in the tag list
 // (the second character), so that an unknown tag of a family ("<Fx>", "<SD1>")
 // is read as its family's; the tag's value is its row of the list.
-void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
+Tag TReadMST::HandleTag(TTokenKind& kind, std::string_view text) {
   const unsigned char second = text.size() > 1 ? static_cast<unsigned char>(text[1]) : 0;
   const char third = text.size() > 2 ? text[2] : 0;
   const TagFamily family = kTagFamilies.of[second];
-  kind = family.Kind;
-  tag = TagOf(text);
+  kind = family.Kind();
+  const Tag tag = TagOf(text);
   switch (family.Work) {
     case TagFamilyWork::NoWork:
-      return;
+      return tag;
     case TagFamilyWork::LineMark:
       if (third == 'M' || third == 'L') NoLineEndSpace = true;
-      return;
+      return tag;
     case TagFamilyWork::SyncMark:
       if (tag == Tag::BookMark) {
         BookMark(text);
@@ -512,7 +509,7 @@ void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
       } else if (tag == Tag::VerseMark) {
         NumberMark(text, false);
       }
-      return;
+      return tag;
     case TagFamilyWork::PartMark:
       HeaderSelector = 0;
       if (HeaderU.empty()) HeaderU = "Psalm";
@@ -546,6 +543,7 @@ void TReadMST::HandleTag(TTokenKind& kind, Tag& tag, std::string_view text) {
       break;
   }
   UpdateCapturing();
+  return tag;
 }
 
 void TReadMST::BookMark(std::string_view tag) {

@@ -181,14 +181,15 @@ class TReadMST {
  private:
   __attribute__((noinline)) void ReadNextLine();
   void MarkLine();
-  void ReadOtherToken(TTokenKind& kind, std::string_view& text, Tag& tag);
+  // The token that the inline path does not take; returns its tag.
+  Tag ReadOtherToken(TTokenKind& kind, std::string_view& text);
   // Rare paths of the token loop, kept out of ReadToken's way.
   __attribute__((noinline, cold)) void DecodeUtf8Line();
   __attribute__((noinline, cold)) void NoteHighByte(std::size_t start);
   __attribute__((noinline, cold)) void WarnMissing();
   void Warn(std::size_t column, FindingId id, std::string_view argument);
   void Warn(std::size_t line, std::size_t column, FindingId id, std::string_view argument);
-  void HandleTag(TTokenKind& kind, Tag& tag, std::string_view text);
+  Tag HandleTag(TTokenKind& kind, std::string_view text);
   void BookMark(std::string_view tag);
   void NumberMark(std::string_view tag, bool chapter);
   void Capture(std::string_view text);
@@ -257,7 +258,7 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text, Tag& t
       return;
     }
   }
-  ReadOtherToken(kind, text, tag);
+  tag = ReadOtherToken(kind, text);
 }
 
 // Whole decimal number from 0 to 255 (an optional sign allowed), as the marks accept.

@@ -11,8 +11,6 @@ const char* const kFormatColumnNames[kFormatColumns] = {
     "HTML",       "Online Bible", "BibleWorks", "TeX",
     "EPUB",       "USFM"};
 
-constexpr TagLetterIndex kTagLetters{};
-
 namespace {
 
 // What the reader and the lookup rely on, proved when the list is compiled.
@@ -31,7 +29,7 @@ constexpr bool ListIsSound() {
       if (kTagTable[other].Text[1] == info.Text[1] && kTagTable[other].Text[2] == info.Text[2]) return false;
     }
     // A tag's kind is its family's, as the reader gives it.
-    if (kTagFamilies.of[static_cast<unsigned char>(info.Text[1])].Kind != info.Kind) return false;
+    if (kTagFamilies.of[static_cast<unsigned char>(info.Text[1])].Kind() != info.Kind) return false;
     // A closing tag closes a tag that opens a span.
     if (info.Opener != Tag::None && !OpensSpan(info.Opener)) return false;
     if (info.Opener == Tag::None && info.CloseRule != PairRule::None) return false;
@@ -41,6 +39,20 @@ constexpr bool ListIsSound() {
   return true;
 }
 static_assert(ListIsSound(), "source/TagList.def: a row breaks a rule of the list");
+
+// Every row has one cell per format, no more and no fewer.
+template <class... Cells>
+constexpr std::size_t CountCells(const Cells&...) {
+  return sizeof...(Cells);
+}
+#define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
+  static_assert(CountCells(__VA_ARGS__) == kFormatColumns, text ": one cell per format");
+#define kCopied tag_cells::kCopied
+#define kSeal tag_cells::kSeal
+#include "source/TagList.def"
+#undef kSeal
+#undef kCopied
+#undef MST_TAG
 static_assert(kTagCount < TagLetterIndex::kPrefixRow, "rows must fit the letter index");
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

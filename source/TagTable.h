@@ -72,6 +72,17 @@ extern const char* const kFormatColumnNames[kFormatColumns];
 // The column of a format by its name in kFormatColumnNames, or -1.
 int FormatColumn(std::string_view name);
 
+// What a format makes of a tag: the text for the pages (nullptr: "-") and
+// whether the format writes anything for it; Ignored("why") is a cell that
+// says why a format writes nothing.
+struct FormatCell {
+  constexpr FormatCell(const char* text = nullptr) : Text(text), Writes(text != nullptr) {}
+  constexpr FormatCell(const char* text, bool writes) : Text(text), Writes(writes) {}
+  const char* Text;
+  bool Writes;
+};
+constexpr FormatCell Ignored(const char* why) { return FormatCell(why, false); }
+
 struct TagInfo {
   const char* Text;       // the tag, or its fixed start for TagMatch::Prefix
   TagMatch Match;
@@ -83,7 +94,7 @@ struct TagInfo {
   PairRule SpanRule;      // opening tags: how firmly Scope holds
   TagEffect Effect;
   const char* Meaning;    // one line for translators
-  const char* Formats[kFormatColumns];  // what each format makes of it; nullptr: ignored
+  FormatCell Formats[kFormatColumns];  // what each format makes of it
 };
 
 namespace tag_cells {
@@ -133,49 +144,63 @@ enum class TagFamilyWork : std::uint8_t {
 };
 
 struct TagFamily {
-  TTokenKind Kind = tkFormatTag;
+  std::uint8_t KindValue = tkFormatTag;  // a TTokenKind
   TagFamilyWork Work = TagFamilyWork::NoWork;
+  std::uint8_t Letters = 0;  // the line of kTagLetters for the tags of this second character
+  constexpr TTokenKind Kind() const { return static_cast<TTokenKind>(KindValue); }
 };
 
+// By the second character of a tag; the lines of kTagLetters are numbered in
+// the order of the list, 0 for a second character that starts no tag of it.
 struct TagFamilyTable {
   TagFamily of[256] = {};
+  std::uint8_t letterLines = 1;
   constexpr TagFamilyTable() {
-#define MST_FAMILY(second, kind, work) of[static_cast<unsigned char>(second)] = {kind, TagFamilyWork::work};
+#define MST_FAMILY(second, kind, work) \
+  of[static_cast<unsigned char>(second)] = {static_cast<std::uint8_t>(kind), TagFamilyWork::work, 0};
 #include "source/TagList.def"
 #undef MST_FAMILY
+    for (const TagInfo& info : kTagTable) {
+      TagFamily& family = of[static_cast<unsigned char>(info.Text[1])];
+      if (family.Letters == 0) family.Letters = letterLines++;
+    }
   }
 };
 inline constexpr TagFamilyTable kTagFamilies;
 
 // Row of each tag by the two characters after "<" (every tag of the list is
-// told apart by them): the row, with kPrefixRow set for a prefix tag, or kNoRow.
+// told apart by them): the line of the second character, then the third; the
+// row, with kPrefixRow set for a prefix tag, or kNoRow.
 struct TagLetterIndex {
-  static constexpr std::uint8_t kNoRow = 0xFF;
   static constexpr std::uint8_t kPrefixRow = 0x80;
-  std::uint8_t cell[128][128] = {};
+  static constexpr std::uint8_t kNoRow = 0xFF;  // has kPrefixRow set: one test sends both aside
+  static constexpr std::size_t kLines = 16;
+  std::uint8_t cell[kLines][256] = {};
   constexpr TagLetterIndex() {
     for (auto& line : cell) {
       for (std::uint8_t& c : line) c = kNoRow;
     }
     for (std::size_t row = 0; row < kTagCount; ++row) {
       const char* text = kTagTable[row].Text;
-      cell[static_cast<unsigned char>(text[1])][static_cast<unsigned char>(text[2])] = static_cast<std::uint8_t>(
+      const std::uint8_t line = kTagFamilies.of[static_cast<unsigned char>(text[1])].Letters;
+      cell[line][static_cast<unsigned char>(text[2])] = static_cast<std::uint8_t>(
           row | (kTagTable[row].Match == TagMatch::Prefix ? kPrefixRow : 0));
     }
   }
 };
-extern const TagLetterIndex kTagLetters;
+static_assert(kTagFamilies.letterLines <= TagLetterIndex::kLines, "a line of kTagLetters for each second character");
+inline constexpr TagLetterIndex kTagLetters;
 
 // The tag of a tag token ("<CM>", "<SBGenesis>"): Tag::Unknown for a tag that
 // the list does not have. Letter case counts. The reader calls it once per tag.
 inline Tag TagOf(std::string_view text) {
   if (text.size() < 4) return Tag::Unknown;
-  const unsigned second = static_cast<unsigned char>(text[1]);
-  const unsigned third = static_cast<unsigned char>(text[2]);
-  if ((second | third) >= 128) return Tag::Unknown;
-  const std::uint8_t cell = kTagLetters.cell[second][third];
-  if (cell == TagLetterIndex::kNoRow) return Tag::Unknown;
-  if (cell & TagLetterIndex::kPrefixRow) return static_cast<Tag>(cell & ~TagLetterIndex::kPrefixRow);
+  const std::uint8_t line = kTagFamilies.of[static_cast<unsigned char>(text[1])].Letters;
+  const std::uint8_t cell = kTagLetters.cell[line][static_cast<unsigned char>(text[2])];
+  if (cell & TagLetterIndex::kPrefixRow) {
+    return cell == TagLetterIndex::kNoRow ? Tag::Unknown
+                                          : static_cast<Tag>(cell & ~TagLetterIndex::kPrefixRow);
+  }
   // Every exact tag of the list is four characters.
   return text.size() == 4 && text[3] == '>' ? static_cast<Tag>(cell) : Tag::Unknown;
 }

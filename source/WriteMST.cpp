@@ -8,11 +8,9 @@ namespace mst {
 
 namespace {
 
-constexpr std::size_t kLineWidth = 138;
-
-// Position (0-based) of the last blank within the first kLineWidth characters, or npos.
-std::size_t LastBlankInWidth(const std::string& text) {
-  std::size_t limit = text.size() < kLineWidth ? text.size() : kLineWidth;
+// Position (0-based) of the last blank within the first width characters, or npos.
+std::size_t LastBlankInWidth(const std::string& text, std::size_t width) {
+  std::size_t limit = text.size() < width ? text.size() : width;
   for (std::size_t i = limit; i > 0; --i) {
     if (text[i - 1] == ' ') return i - 1;
   }
@@ -71,7 +69,7 @@ bool TWriteMST::SyncMarkAccepted(Tag tag, std::string_view text) {
   }
 }
 
-void TWriteMST::WriteToken(TTokenKind kind, Tag tag, std::string_view text) {
+void TWriteMST::WriteOtherToken(TTokenKind kind, Tag tag, std::string_view text) {
   // Marks of the sync family ("<SB...>", "<SC...>", "<SV...>", "<SD...>")
   // start their line; a tag as short as "<S>" is text like any other.
   if (kind != tkSyncTag || text.size() <= 3) {
@@ -87,7 +85,7 @@ void TWriteMST::WriteToken(TTokenKind kind, Tag tag, std::string_view text) {
   }
 
   if (tag == Tag::ParagraphEnd || tag == Tag::LineBreak) {
-    std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending) : std::string::npos;
+    std::size_t blank = Pending.size() > kLineWidth ? LastBlankInWidth(Pending, kLineWidth) : std::string::npos;
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
       TargetFile.WriteLine(std::string_view(Pending).substr(blank + 1));
@@ -96,7 +94,7 @@ void TWriteMST::WriteToken(TTokenKind kind, Tag tag, std::string_view text) {
     }
     Pending.clear();
   } else if (Pending.size() > kLineWidth) {
-    std::size_t blank = LastBlankInWidth(Pending);
+    std::size_t blank = LastBlankInWidth(Pending, kLineWidth);
     if (blank != std::string::npos) {
       TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
       Pending.erase(0, blank + 1);

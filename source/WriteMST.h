@@ -18,7 +18,14 @@ class TWriteMST {
 
   bool OpenOutput(const std::string& path);
   // One token as the reader gave it: its kind, its tag (Tag::None for no tag) and its text.
-  void WriteToken(TTokenKind kind, Tag tag, std::string_view text);
+  void WriteToken(TTokenKind kind, Tag tag, std::string_view text) {
+    // The usual token: text that leaves the line within its width.
+    if (tag == Tag::None && Pending.size() + text.size() <= kLineWidth) {
+      AppendToken(Pending, text);
+      return;
+    }
+    WriteOtherToken(kind, tag, text);
+  }
   // Copies bytes to the file as they are, outside the line building: for the
   // source's header part, which the reader cannot rebuild from its fields.
   void WriteVerbatim(const std::string& bytes) { TargetFile.Write(bytes); }
@@ -33,6 +40,9 @@ class TWriteMST {
   std::string CloseFailure;
 
  private:
+  // Lines are broken at the last blank within this width.
+  static constexpr std::size_t kLineWidth = 138;
+  void WriteOtherToken(TTokenKind kind, Tag tag, std::string_view text);
   bool SyncMarkAccepted(Tag tag, std::string_view text);
   MessageSink& messages_;
 };

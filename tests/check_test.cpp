@@ -286,15 +286,78 @@ TEST(MarkupReference, DocsPageIsWrittenFromTheTagTable) {
                  "docs/markup.md (write it again: build/markup_doc > docs/markup.md)");
 }
 
-TEST(MarkupReference, EveryTagOfTheTableIsFoundAndEveryPairIsWhole) {
-  for (std::size_t i = 0; i < kTagCount; ++i) {
-    const TagInfo& info = kTagTable[i];
-    const std::string tag = info.Match == TagMatch::Prefix ? std::string(info.Text) + "1>" : info.Text;
-    EXPECT_EQ(FindTag(tag), &info) << tag;
+// Every tag as a token of the text, and how the reader reads it: the kind and
+// the tag value that the list gives it. Tags the list does not have are read
+// by their family (the second character): "<Fx>" is a font tag all the same.
+TEST(MarkupReference, TheReaderGivesEachTagItsKindAndValueFromTheList) {
+  std::string body;
+  struct Expected {
+    std::string text;
+    TTokenKind kind;
+    Tag tag;
+  };
+  std::vector<Expected> expected;
+  auto add = [&](const std::string& text, TTokenKind kind, Tag tag) {
+    body += text + " ";
+    expected.push_back({text, kind, tag});
+  };
+  for (const TagInfo& info : kTagTable) {
+    if (info.Where == TagPlace::Header || TagOfRow(info) == Tag::TextEnd) continue;
+    const std::string text = info.Match == TagMatch::Prefix ? std::string(info.Text) + "1>" : info.Text;
+    add(text, info.Kind, TagOfRow(info));
+    EXPECT_EQ(FindTag(text), &info) << text;
+    // The same letters with an argument are not an exact tag.
+    if (info.Match == TagMatch::Exact) add(std::string(info.Text, 3) + "1>", info.Kind, Tag::Unknown);
+  }
+  for (int c = '!'; c <= '~'; ++c) {
+    if (c == '>') continue;
+    add(std::string("<") + static_cast<char>(c) + "~>", kTagFamilies.of[c].Kind(), Tag::Unknown);
+  }
+  add("<>", tkFormatTag, Tag::Unknown);
+  // "<fi>" is no font tag: letter case counts.
+  add("<fi>", tkFormatTag, Tag::Unknown);
+  // A header tag after the header part still is one (its text is collected).
+  add("<H1>", tkHeaderTag, Tag::Header1);
+  add("<ZZ>", tkEndTag, Tag::TextEnd);
+
+  TempDir dir;
+  WriteFileBytes(dir / "s.mst", "<H000>\n" + body + "\n");
+  struct Quiet : MessageSink {
+    void ShowMessage(const std::string&) override {}
+  } sink;
+  TReadMST reader(sink);
+  ASSERT_TRUE(reader.OpenSource(dir / "s.mst"));
+  std::size_t next = 0;
+  TTokenKind kind = tkEof;
+  std::string_view text;
+  Tag tag = Tag::Unknown;
+  do {
+    reader.ReadToken(kind, text, tag);
+    if (kind == tkSpace || kind == tkEof) {
+      EXPECT_EQ(tag, Tag::None);
+      continue;
+    }
+    ASSERT_LT(next, expected.size()) << text;
+    EXPECT_EQ(text, expected[next].text);
+    EXPECT_EQ(kind, expected[next].kind) << text;
+    EXPECT_EQ(static_cast<int>(tag), static_cast<int>(expected[next].tag)) << text;
+    ++next;
+  } while (kind != tkEof);
+  EXPECT_EQ(next, expected.size());
+}
+
+TEST(MarkupReference, EveryClosingTagClosesATagThatOpensASpan) {
+  for (const TagInfo& info : kTagTable) {
     if (info.Opener != Tag::None) {
-      EXPECT_TRUE(OpensSpan(info.Opener)) << tag << " closes a tag that opens nothing";
+      EXPECT_TRUE(OpensSpan(info.Opener)) << info.Text;
+    }
+    if (OpensSpan(TagOfRow(info))) {
+      EXPECT_NE(FirstCloserOf(TagOfRow(info)), Tag::None) << info.Text;
     }
   }
+  EXPECT_STREQ(CloserText(Tag::RightJustifyOpen), "<Jr> or <JL>");
+  EXPECT_STREQ(CloserText(Tag::ItalicsOpen), "<Fi>");
+  EXPECT_EQ(CloserText(Tag::ParagraphEnd), nullptr);
 }
 
 // Strips the temporary folder from the warning lines of a conversion.

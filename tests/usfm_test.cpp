@@ -231,7 +231,7 @@ TEST(UsfmMapping, EveryTagHasAUsfmCell) {
   const int column = FormatColumn("USFM");
   ASSERT_GE(column, 0);
   for (std::size_t i = 0; i < kTagCount; ++i) {
-    const char* cell = kTagTable[i].Formats[column];
+    const char* cell = kTagTable[i].Formats[column].Text;
     EXPECT_TRUE(cell != nullptr && cell[0] != '\0') << kTagTable[i].Text << " has no USFM cell";
   }
 }
