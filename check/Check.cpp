@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/Errors.h"
+#include "base/Paths.h"
 #include "source/BookTables.h"
 
 namespace mst {
@@ -150,6 +151,8 @@ void SourceChecker::Tag(std::string_view text) {
     if (info != nullptr && info->Where == TagPlace::Header) {
       if (TagOfRow(*info) == mst::Tag::HeaderEnd) {
         inHeader_ = false;
+        // Said at the start of the header part's last line, as the e-book's conversion says it.
+        if (Trim(reader_.HeaderL).empty()) AddAt(reader_.LineNumber, 1, FindingId::NoLanguage);
         if (droppedInHeader_ > 1) {
           AddAt(dropped_, FindingId::TextTagsInHeader, {droppedTag_, std::to_string(droppedInHeader_ - 1)});
         } else if (droppedInHeader_ == 1) {

@@ -4,6 +4,9 @@
 #include <emmintrin.h>
 #endif
 
+#include <array>
+#include <cstring>
+
 #include "base/Cp1252.h"
 
 namespace mst {
@@ -21,6 +24,50 @@ bool IsPlainDecimal(std::string_view text) {
 }
 
 const char kHex[] = "0123456789ABCDEF";
+
+// The escaped form of each byte, for text content and attributes, with the
+// forbidden bytes kept or blank: a table each, as the e-book escapes every
+// punctuation token.
+struct EscapePiece {
+  char Bytes[6] = {};
+  unsigned char Length = 0;
+  void AppendTo(std::string& out) const { out.append(Bytes, Length); }
+};
+using EscapeTable = std::array<EscapePiece, 256>;
+
+bool IsForbiddenInXml(unsigned char byte) {
+  const char32_t cp = Cp1252CodePoint(byte);
+  return (cp < 32 && cp != '\t') || (cp >= 0x7F && cp < 0xA0);
+}
+
+EscapeTable BuildEscapes(bool attribute, ForbiddenBytes forbidden) {
+  EscapeTable table{};
+  for (unsigned b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    std::string_view text;
+    if (byte == '&') {
+      text = "&amp;";
+    } else if (byte == '<') {
+      text = "&lt;";
+    } else if (byte == '>') {
+      text = "&gt;";
+    } else if (byte == '"' && attribute) {
+      text = "&quot;";
+    } else if (forbidden == ForbiddenBytes::Blank && IsForbiddenInXml(byte)) {
+      text = " ";
+    } else {
+      text = Cp1252CharToUtf8(byte);
+    }
+    std::memcpy(table[b].Bytes, text.data(), text.size());
+    table[b].Length = static_cast<unsigned char>(text.size());
+  }
+  return table;
+}
+
+// Text, attribute; text, attribute with the forbidden bytes blank.
+const EscapeTable kEscapes[4] = {
+    BuildEscapes(false, ForbiddenBytes::Kept), BuildEscapes(true, ForbiddenBytes::Kept),
+    BuildEscapes(false, ForbiddenBytes::Blank), BuildEscapes(true, ForbiddenBytes::Blank)};
 
 }  // namespace
 
@@ -88,27 +135,14 @@ int HtmlColumns(std::string_view built) {
   return static_cast<int>(total);
 }
 
-void AppendHtmlText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
-    }
-  }
+void AppendHtmlText(std::string& out, std::string_view text, ForbiddenBytes forbidden) {
+  const EscapeTable& table = kEscapes[forbidden == ForbiddenBytes::Blank ? 2 : 0];
+  for (char c : text) table[static_cast<unsigned char>(c)].AppendTo(out);
 }
 
-void AppendHtmlAttribute(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '"': out += "&quot;"; break;
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      default: out += Cp1252CharToUtf8(static_cast<unsigned char>(c));
-    }
-  }
+void AppendHtmlAttribute(std::string& out, std::string_view text, ForbiddenBytes forbidden) {
+  const EscapeTable& table = kEscapes[forbidden == ForbiddenBytes::Blank ? 3 : 1];
+  for (char c : text) table[static_cast<unsigned char>(c)].AppendTo(out);
 }
 
 void AppendPercentEncoded(std::string& out, std::string_view text) {

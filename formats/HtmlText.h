@@ -29,11 +29,19 @@ std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns);
 // byte), or end: the bytes before it count one column each.
 std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end);
 
+// What the escapes do with the bytes that XML forbids or that mean nothing in
+// a text: the C0 controls but tab, DEL, and the code page's undefined bytes
+// (C1 controls). The HTML pages keep them as the source has them; an XML
+// document (the e-book's) must not, and has a blank in their place.
+enum class ForbiddenBytes { Kept, Blank };
+
 // Text content: '&', '<' and '>' escaped, bytes from 128 up as UTF-8.
-void AppendHtmlText(std::string& out, std::string_view text);
+void AppendHtmlText(std::string& out, std::string_view text,
+                    ForbiddenBytes forbidden = ForbiddenBytes::Kept);
 // An attribute value, a title, or the text of a mark's argument: as
 // AppendHtmlText, and '"' as "&quot;".
-void AppendHtmlAttribute(std::string& out, std::string_view text);
+void AppendHtmlAttribute(std::string& out, std::string_view text,
+                         ForbiddenBytes forbidden = ForbiddenBytes::Kept);
 
 // A URL query value: every byte of the UTF-8 form other than A-Z, a-z, 0-9,
 // '-', '.', '_' and '~' as '%' and two upper-case hexadecimal digits.

@@ -10,6 +10,7 @@ constexpr Severity W = Severity::Warning;
 constexpr InConversion No = InConversion::No;
 constexpr InConversion Yes = InConversion::Yes;
 constexpr InConversion Reader = InConversion::ReaderMessage;
+constexpr InConversion Epub = InConversion::Epub;
 
 const char kNotANumber[] = "a chapter or verse mark that is not a number from 0 to 255";
 const char kGoesBack[] = "a chapter or verse mark that goes back or is given twice";
@@ -82,6 +83,9 @@ constexpr FindingRule kFindings[] = {
     {F::TextTagInHeader, W, No, "tag %1 stands in the header part, before \"<H000>\", and is dropped", kHeaderTags},
     {F::TextTagsInHeader, W, No, "tag %1 (and %2 more) stands in the header part, before \"<H000>\", and is dropped",
      kHeaderTags},
+    // The e-book's language, for a reader's hyphenation, dictionary and voice.
+    {F::NoLanguage, W, Epub, "no <HL> language: the e-book's language is unknown (\"und\")",
+     "no `<HL>`: the e-book's language is unknown"},
     {F::Utf8Looking, W, Yes,
      "text looks like UTF-8 (%1), but a source without a byte-order mark is read as code page 1252",
      "text that looks like UTF-8 (two characters or more) in a source without a byte-order mark"},

@@ -21,6 +21,7 @@ enum class InConversion {
   No,
   Yes,
   ReaderMessage,  // the reader shows a message of its own for it
+  Epub,           // only a conversion to the e-book, whose writer warns of it
 };
 
 // A new finding: its id here and its row in kFindings (source/Findings.cpp) at
@@ -63,6 +64,7 @@ enum class FindingId : unsigned char {
   HeaderTagInText,
   TextTagInHeader,
   TextTagsInHeader,
+  NoLanguage,
   Utf8Looking,
   NotInCodePage,
   NotUtf8Byte,

@@ -59,6 +59,7 @@ std::string FindingsTable() {
     const char* kind = errors && warnings ? "error or warning" : errors ? "error" : "warning";
     const char* conversion = first.Conversion == InConversion::Yes             ? " conversion"
                              : first.Conversion == InConversion::ReaderMessage ? " (the reader's own message)"
+                             : first.Conversion == InConversion::Epub          ? " EPUB conversion"
                                                                                : "";
     table += std::string("| ") + first.Doc + " | " + kind + " |" + conversion + " |\n";
   }

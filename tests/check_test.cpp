@@ -16,8 +16,9 @@
 namespace mst::test {
 namespace {
 
-// Lines 1 and 2 of most cases: the header's end and a book with its title.
-const std::string kHead = "<H000>\n<BO><SBGenesis><TT>Genesis<Tt>\n";
+// Lines 1 and 2 of most cases: the header's end (with the language, which
+// the e-book needs) and a book with its title.
+const std::string kHead = "<HL>English<H000>\n<BO><SBGenesis><TT>Genesis<Tt>\n";
 
 std::vector<std::string> CheckLines(const std::string& source) {
   TempDir dir;
@@ -59,15 +60,15 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
       {"empty chapter mark after a book continues the last book's count",
        kHead + "<SC1><SV1>a\n<SBExodus><TT>Exodus<Tt><SC><SV1>b\n<ZZ>\n",
        {"s.mst:4:25: warning: chapter 2 skips chapter 1", "0 errors, 1 warning"}},
-      {"chapter mark before any book", "<H000>\n<BO><SC1>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+      {"chapter mark before any book", "<HL>English<H000>\n<BO><SC1>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:5: error: chapter mark before any book mark", "1 error, 0 warnings"}},
       {"verse before any chapter", kHead + "<SV1>a<SV2>b\n<ZZ>\n",
        {"s.mst:3:1: error: verse mark before the first chapter mark of Genesis", "1 error, 0 warnings"}},
-      {"verse before the title's end", "<H000>\n<BO><SBGenesis><SC1><SV1>a<TT>G<Tt>\n<ZZ>\n",
+      {"verse before the title's end", "<HL>English<H000>\n<BO><SBGenesis><SC1><SV1>a<TT>G<Tt>\n<ZZ>\n",
        {"s.mst:2:21: error: verse mark before the end of the title of Genesis (\"<Tt>\"): several formats "
         "drop the text before it",
         "1 error, 0 warnings"}},
-      {"book mark before any part mark", "<H000>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+      {"book mark before any part mark", "<HL>English<H000>\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:1: warning: book mark before any part mark (\"<BO>\", \"<BN>\", \"<BA>\" or \"<BI>\"): most "
         "formats write nothing until one comes",
         "0 errors, 1 warning"}},
@@ -79,7 +80,7 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
       {"footnote open at the next verse mark", kHead + "<SC1><SV1>a<RF>note\n<SV2>b\n<ZZ>\n",
        {"s.mst:3:12: error: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 4)",
         "1 error, 0 warnings"}},
-      {"title block open at the next chapter mark", "<H000>\n<BO><SBGenesis><TT>Genesis\n<SC1><SV1>a\n<ZZ>\n",
+      {"title block open at the next chapter mark", "<HL>English<H000>\n<BO><SBGenesis><TT>Genesis\n<SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:16: error: \"<TT>\" opened here is not closed (\"<Tt>\") before the next chapter mark (line 3)",
         "s.mst:3:6: error: verse mark before the end of the title of Genesis (\"<Tt>\"): several formats "
         "drop the text before it",
@@ -107,12 +108,12 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
        {"s.mst:4:5: error: \"<SBGneesis>\" is read as Genesis (1), which line 2 gives already",
         "1 error, 0 warnings"}},
       {"book name that spells no name of the book it is read as",
-       "<H000>\n<BO><SBPsalmz><TT>P<Tt><SC1><SV1>a\n<ZZ>\n",
+       "<HL>English<H000>\n<BO><SBPsalmz><TT>P<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:5: warning: \"<SBPsalmz>\" is read as Psalms (19)", "0 errors, 1 warning"}},
-      {"text before the first book", "<H000>\n<BO>Stray words\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+      {"text before the first book", "<HL>English<H000>\n<BO>Stray words\n<SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:5: error: text before the first book is left out of every format", "1 error, 0 warnings"}},
       {"text between a book mark and its title",
-       "<H000>\n<BO><SBGenesis><TN>Gen<Tn> Lost.<TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       "<HL>English<H000>\n<BO><SBGenesis><TN>Gen<Tn> Lost.<TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:2:28: error: text before the title of Genesis (\"<TT>\") is left out of every format",
         "1 error, 0 warnings"}},
       {"empty verses", kHead + "<SC1><SV1>a<SV2>\n<SV3>b<SV4><CM> <SC2><SV1>c\n<ZZ>\n",
@@ -155,7 +156,7 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
        {"s.mst:3:12: warning: header tag \"<H1>\" after the header part: the text after it is taken as "
         "header text too",
         "0 errors, 1 warning"}},
-      {"marks in the header part", "<H1>Name<SBGenesis>\n<SC1><H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+      {"marks in the header part", "<H1>Name<SBGenesis>\n<SC1><HL>English<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:1:9: warning: tag \"<SBGenesis>\" (and 1 more) stands in the header part, before \"<H000>\", "
         "and is dropped",
         "0 errors, 1 warning"}},
@@ -163,7 +164,9 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
       {"no end of the header part", "<H1>Name\n<SBGenesis><SC1><SV1>a\n<ZZ>\n",
        {"s.mst:1:1: error: no end of the header part (\"<H000>\"): the whole file is read as the header",
         "1 error, 0 warnings"}},
-      {"no book at all", "<H000>\nSome text.\n<ZZ>\n",
+      {"no language for the e-book", "<H1>Name\n<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n<ZZ>\n",
+       {"s.mst:2:1: warning: no <HL> language: the e-book's language is unknown (\"und\")", "0 errors, 1 warning"}},
+      {"no book at all", "<HL>English<H000>\nSome text.\n<ZZ>\n",
        {"s.mst:3:1: error: no book mark (\"<SB...>\") in the text", "1 error, 0 warnings"}},
       {"nothing after the end tag is read", kHead + "<SC1><SV1>a<ZZ> rest<SVx>\n<SVy><XY>\n",
        {"s.mst:3:21: error: verse \"x\" is not a number from 0 to 255", "1 error, 0 warnings"}},
@@ -175,7 +178,7 @@ TEST(Check, EachFindingAtItsLineAndColumn) {
 
 TEST(Check, ByteOrderMarkSourceIsUtf8WithFileColumns) {
   // After the two-byte "é" the columns still count the file's bytes; the BOM is not a column.
-  const std::string source = "\xEF\xBB\xBF<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>caf\xC3\xA9<XY> \xD0\x96!\n<ZZ>\n";
+  const std::string source = "\xEF\xBB\xBF<HL>English<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>caf\xC3\xA9<XY> \xD0\x96!\n<ZZ>\n";
   EXPECT_EQ(CheckLines(source),
             (std::vector<std::string>{"s.mst:2:40: error: unknown tag \"<XY>\"",
                                       "s.mst:2:45: warning: character U+0416 is not in code page 1252: "
@@ -218,7 +221,7 @@ TEST(Check, BookNamesThatSpellTheirBookAndOnesThatDoNot) {
     std::vector<std::string> expected;
     if (*c.finding != '\0') expected.push_back(c.finding);
     expected.push_back(*c.finding != '\0' ? "0 errors, 1 warning" : "0 errors, 0 warnings");
-    EXPECT_EQ(CheckLines(std::string("<H000>\n<BO>") + c.marks + "<SC1><SV1>a\n<ZZ>\n"), expected) << c.marks;
+    EXPECT_EQ(CheckLines(std::string("<HL>English<H000>\n<BO>") + c.marks + "<SC1><SV1>a\n<ZZ>\n"), expected) << c.marks;
   }
 }
 
@@ -263,7 +266,10 @@ TEST(Check, SamplesAndAWholeGeneratedBibleHaveNoErrors) {
   ASSERT_EQ(std::system(command.c_str()), 0);
   const CheckResult bible = CheckSource(dir / "bible.mst");
   ASSERT_TRUE(bible.Readable);
-  EXPECT_EQ(bible.Errors + bible.Warnings, 0) << (bible.Findings.empty() ? "" : FindingLine(bible.Findings[0]));
+  // The generated text names no language: that is its one finding.
+  EXPECT_EQ(bible.Errors, 0);
+  ASSERT_EQ(bible.Warnings, 1) << FindingLine(bible.Findings[0]);
+  EXPECT_EQ(bible.Findings[0].Id, FindingId::NoLanguage);
 }
 
 TEST(Findings, RowsOfOneDocsRowAgreeOnConversionAndEveryTextTakesItsArguments) {
@@ -444,10 +450,10 @@ TEST(ConversionWarnings, ReaderMessagesKeepTheirTextAndGainAPlace) {
 
 TEST(ConversionWarnings, ByteOrderMarkSourceConvertsAsItsCodePageTwin) {
   const std::string utf8 =
-      "\xEF\xBB\xBF<H1>Caf\xC3\xA9\n<H000>\n<BO><SBGenesis><TT>G\xC3\xA9n\xC3\xA8se<Tt><SC1><SV1>"
+      "\xEF\xBB\xBF<H1>Caf\xC3\xA9\n<HL>English\n<H000>\n<BO><SBGenesis><TT>G\xC3\xA9n\xC3\xA8se<Tt><SC1><SV1>"
       "\xE2\x80\x9CHi\xE2\x80\x9D \xE2\x80\x94 na\xC3\xAFve \xE2\x82\xAC" "5<RF>Note \xC2\xA9.<Rf><CM>\n<ZZ>\n";
   const std::string cp1252 =
-      "<H1>Caf\xE9\n<H000>\n<BO><SBGenesis><TT>G\xE9n\xE8se<Tt><SC1><SV1>"
+      "<H1>Caf\xE9\n<HL>English\n<H000>\n<BO><SBGenesis><TT>G\xE9n\xE8se<Tt><SC1><SV1>"
       "\x93Hi\x94 \x97 na\xEFve \x80" "5<RF>Note \xA9.<Rf><CM>\n<ZZ>\n";
   for (int format = 0; format < kFormatCount; ++format) {
     if (!MakeFormatWriter(format)) continue;

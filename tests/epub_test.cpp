@@ -12,10 +12,13 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
 
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
-#include "formats/Epub.h"
+#include "formats/EpubMetadata.h"
+#include "formats/HtmlText.h"
 #include "source/ReadMST.h"
 #include "tools/fuzz/EpubCheck.h"
 
@@ -136,10 +139,18 @@ TEST(EpubMetadata, ModifiedDateInUtc) {
   EXPECT_EQ(EpubModifiedDate(1078444800 + 3723), "2004-03-05T01:02:03Z");
 }
 
+// The e-book's escape is the HTML pages' one with the bytes XML forbids as blanks.
 TEST(EpubMetadata, XmlTextIsEscapedUtf8WithoutControls) {
+  const std::string text("a&b<c>d\"\x93q\x94\t\x01\x7f\x81\xe9", 16);
   std::string out;
-  AppendXmlText(out, std::string("a&b<c>d\"\x93q\x94\t\x01\x7f\x81\xe9", 16));
+  AppendHtmlText(out, text, ForbiddenBytes::Blank);
   EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t   \xC3\xA9");
+  out.clear();
+  AppendHtmlAttribute(out, text, ForbiddenBytes::Blank);
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d&quot;\xE2\x80\x9Cq\xE2\x80\x9D\t   \xC3\xA9");
+  out.clear();
+  AppendHtmlText(out, text);  // the HTML pages keep them
+  EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t\x01\x7f\xC2\x81\xC3\xA9");
 }
 
 // ---- the container ----
@@ -269,32 +280,42 @@ std::string FirstBook(const std::string& body, bool apocrypha = false, bool draf
 TEST(EpubDocuments, Renderings) {
   const DocumentCase cases[] = {
       {"title and first verse", "<BO><SBGenesis><TT>In the Beginning<Tt><SC1><SV1>Words.<CM>",
-       "<h1>In the Beginning</h1>\r\n<p><span class=\"chapter\" id=\"c1\">1</span><sup class=\"v\" id=\"v1-1\">1</sup>Words.</p>"},
+       "<h1>In the Beginning</h1>\r\n<nav class=\"chapters\" aria-label=\"Chapters\">\r\n<a href=\"#c1\">1</a>\r\n</nav>\r\n"
+       "<p><span class=\"chapter\" id=\"c1\">1</span> <sup class=\"v\" id=\"v1-1\">1\xC2\xA0</sup>Words.</p>"},
+      {"a blank after a verse mark gives way to the number's own", "<BO><SBGenesis><TT>G<Tt><SC1><SV1> \tWords.<CM>",
+       "<sup class=\"v\" id=\"v1-1\">1\xC2\xA0</sup>Words.</p>"},
       {"italics closed at a verse and opened again",
        "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a <FI>b<SV2>c<Fi> d<CM>",
-       "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2</sup><span class=\"i\">c </span>d</p>"},
+       "a <span class=\"i\">b</span><sup class=\"v\" id=\"v1-2\">2\xC2\xA0</sup><span class=\"i\">c </span>d</p>"},
       {"red letters across a paragraph",
        "<BO><SBMatthew><TT>M<Tt><SC5><SV3><FR>Blessed<CM>are<Fr> they<CM>",
        "<span class=\"j\">Blessed</span></p>\r\n<p><span class=\"j\">are </span>they</p>"},
       {"tags closed in the other order",
        "<BO><SBGenesis><TT>G<Tt><SV1><FR>a<FI>b<Fr>c<Fi>d<CM>",
        "<span class=\"j\">a<span class=\"i\">b</span></span><span class=\"i\">c</span>d</p>"},
-      {"note after its paragraph, italics inside",
-       "<BO><SBGenesis><TT>G<Tt><SC1><SV2>light<RF>Heb. <FI>day<Fi>.<Rf> and dark.<CM>",
-       "light<a class=\"noteref\" epub:type=\"noteref\" href=\"#n1\" id=\"r1\">*</a> and dark.</p>\r\n"
-       "<aside class=\"footnote\" epub:type=\"footnote\" id=\"n1\"><p><a href=\"#r1\">1:2</a> Heb. "
-       "<span class=\"i\">day</span>.</p></aside>"},
+      {"note after its chapter, italics inside",
+       "<BO><SBGenesis><TT>G<Tt><SC1><SV2>light<RF>Heb. <FI>day<Fi>.<Rf> and dark.<CM>more.<CM><SC2><SV1>x<CM>",
+       "light<a class=\"noteref\" epub:type=\"noteref\" role=\"doc-noteref\" href=\"#n1\" id=\"r1\">a</a> and dark.</p>\r\n"
+       "<p>more.</p>\r\n<ol class=\"notes\">\r\n"
+       "<li><aside class=\"footnote\" epub:type=\"footnote\" role=\"doc-footnote\" id=\"n1\"><p><span class=\"mark\">a</span> "
+       "<a href=\"#r1\" role=\"doc-backlink\">1:2</a> Heb. <span class=\"i\">day</span>.</p></aside></li>\r\n</ol>\r\n"
+       "<p><span class=\"chapter\" id=\"c2\">2</span> "},
+      {"a chapter that begins inside a paragraph after notes begins a paragraph",
+       "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>n<Rf> b <SC2><SV1>c<CM>",
+       "b </p>\r\n<ol class=\"notes\">\r\n<li>"},
+      {"without notes it goes on in the paragraph", "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a b <SC2><SV1>c<CM>",
+       "b <span class=\"chapter\" id=\"c2\">2</span> <sup"},
       {"red letters stay out of a note",
        "<BO><SBJohn><TT>J<Tt><SC3><SV16><FR>loved<RF>or, <FI>so<Fi><Rf> world<Fr><CM>",
-       "<p><a href=\"#r1\">3:16</a> or, <span class=\"i\">so</span></p></aside>"},
+       "<a href=\"#r1\" role=\"doc-backlink\">3:16</a> or, <span class=\"i\">so</span></p></aside></li>"},
       {"repeated verse mark gets a suffix", "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<SV1>b<CM>",
-       "<sup class=\"v\" id=\"v1-1\">1</sup>a<sup class=\"v\" id=\"v1-1_2\">1</sup>b"},
+       "<sup class=\"v\" id=\"v1-1\">1\xC2\xA0</sup>a<sup class=\"v\" id=\"v1-1_2\">1\xC2\xA0</sup>b"},
       {"verse mark that is not a number", "<BO><SBGenesis><TT>G<Tt><SC1><SVx&y>a<CM>",
-       "<sup class=\"v\" id=\"vx1\">x&amp;y</sup>a"},
+       "<sup class=\"v\" id=\"vx1\">x&amp;y\xC2\xA0</sup>a"},
       {"psalm heading, title and poetry lines",
        "<BO><SBPsalms><TT>Psalms<Tt><PP><SC23><TH>A Psalm of David.<Th><SV1>The LORD<CL>I shall not want.<CM><Pp>",
        "<h2 class=\"psalm\" id=\"c23\">Psalm 23</h2>\r\n<p class=\"psalm-title\">A Psalm of David.</p>\r\n"
-       "<p class=\"l\"><sup class=\"v\" id=\"v23-1\">1</sup>The LORD</p>\r\n<p class=\"l2\">I shall not want.</p>"},
+       "<p class=\"l\"><sup class=\"v\" id=\"v23-1\">1\xC2\xA0</sup>The LORD</p>\r\n<p class=\"l2\">I shall not want.</p>"},
       {"psalm book title", "<BO><SBPsalms><TT>Psalms<Tt><PP><TB>BOOK I<Tb><SC1><SV1>Blessed<CM>",
        "<p class=\"book-title\">BOOK I</p>\r\n<h2 class=\"psalm\" id=\"c1\">Psalm 1</h2>"},
       {"speaker in italics", "<BO><SBSong><TT>Song<Tt><SC1><SV2><TS>The Bride<Ts><CL>Let him kiss me<CM>",
@@ -304,12 +325,13 @@ TEST(EpubDocuments, Renderings) {
       {"underline and bold", "<BO><SBGenesis><TT>G<Tt><SV1><FU>u<Fu><FB>b<Fb><CM>",
        "<span class=\"u\">u</span><span class=\"b\">b</span>"},
       {"left-out text and notes", "<BO><SBGenesis><TT>G<Tt><SC1><TC>Heading<Tc><SV1>a<RN>typist<Rn> b<CM>",
-       "<sup class=\"v\" id=\"v1-1\">1</sup>a b</p>"},
+       "<sup class=\"v\" id=\"v1-1\">1\xC2\xA0</sup>a b</p>"},
       {"control bytes and markup characters",
        "<BO><SBGenesis><TT>G<Tt><SV1>a\x01" "b & c > d \x93q\x94<CM>",
        "a b &amp; c &gt; d \xE2\x80\x9Cq\xE2\x80\x9D</p>"},
       {"note never closed ends with its book", "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>open note\n<SBExodus>",
-       "<aside class=\"footnote\" epub:type=\"footnote\" id=\"n1\"><p><a href=\"#r1\">1:1</a> open note </p></aside>"},
+       "id=\"n1\"><p><span class=\"mark\">a</span> <a href=\"#r1\" role=\"doc-backlink\">1:1</a> open note </p></aside></li>\r\n"
+       "</ol>\r\n</body>"},
   };
   for (const DocumentCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -355,7 +377,7 @@ TEST(EpubDocuments, LeftOutBookHasNoDocumentAndNoEntry) {
     const std::string package = EntryText(entries, "OEBPS/content.opf");
     EXPECT_EQ(nav.find("Tobit") != std::string::npos, apocrypha) << nav;
     EXPECT_EQ(package.find("Tobit") != std::string::npos, apocrypha) << package;
-    EXPECT_EQ(Count(nav, "Matthew.xhtml"), 2);  // the book and its chapter
+    EXPECT_EQ(Count(nav, "Matthew.xhtml"), 1);  // the book; its chapters are in its document
     EXPECT_EQ(Count(package, "<itemref "), apocrypha ? 4 : 3);
   }
 }
@@ -376,19 +398,216 @@ TEST(EpubDocuments, TitlePageAndDraftNotice) {
   }
 }
 
-TEST(EpubDocuments, NavigationListsBooksAndChapters) {
+TEST(EpubDocuments, NavigationListsTheBooksInTheirParts) {
   Edition edition(std::string(kHeader) +
                   "<BO><SBGenesis><TN>Gen<Tn><TT>The Book of Genesis<Tt><SC1><SV1>a<SC2><SV1>b\n"
-                  "<SBPsalms><TT>Psalms<Tt><SC23><SV1>c\n");
-  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+                  "<SBPsalms><TT>Psalms<Tt><SC23><SV1>c\n<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>d\n"
+                  "<BN><SBMatthew><TT>Matthew<Tt><SC1><SV1>e\n");
+  ASSERT_EQ(edition.Convert(true), ConversionOutcome::Completed);
   const std::string nav = EntryText(Entries(edition.Book()), "OEBPS/nav.xhtml");
-  EXPECT_NE(nav.find("<li><a href=\"b001-Genesis.xhtml\">Gen</a>\r\n<ol>\r\n"
-                     "<li><a href=\"b001-Genesis.xhtml#c1\">1</a></li>\r\n"
-                     "<li><a href=\"b001-Genesis.xhtml#c2\">2</a></li>\r\n</ol>\r\n</li>\r\n"
-                     "<li><a href=\"b002-Psalms.xhtml\">Psalms</a>\r\n<ol>\r\n"
-                     "<li><a href=\"b002-Psalms.xhtml#c23\">23</a></li>"),
+  EXPECT_NE(nav.find("<h1>Contents</h1>\r\n<ol>\r\n<li><a href=\"title.xhtml\">Test Bible</a></li>\r\n"
+                     "<li><span>Old Testament</span>\r\n<ol>\r\n"
+                     "<li><a href=\"b001-Genesis.xhtml\">Gen</a></li>\r\n"
+                     "<li><a href=\"b002-Psalms.xhtml\">Psalms</a></li>\r\n</ol>\r\n</li>\r\n"
+                     "<li><span>Apocrypha</span>\r\n<ol>\r\n"
+                     "<li><a href=\"b003-Tobit.xhtml\">Tobit</a></li>\r\n</ol>\r\n</li>\r\n"
+                     "<li><span>New Testament</span>\r\n<ol>\r\n"
+                     "<li><a href=\"b004-Matthew.xhtml\">Matthew</a></li>\r\n</ol>\r\n</li>\r\n</ol>\r\n</nav>\r\n"),
             std::string::npos)
       << nav;
+  // The landmarks: the title page and the start of the text.
+  EXPECT_NE(nav.find("<nav epub:type=\"landmarks\" id=\"landmarks\" hidden=\"hidden\">\r\n<h2>Landmarks</h2>\r\n<ol>\r\n"
+                     "<li><a epub:type=\"titlepage\" href=\"title.xhtml\">Title page</a></li>\r\n"
+                     "<li><a epub:type=\"bodymatter\" href=\"b001-Genesis.xhtml\">Start of text</a></li>\r\n"
+                     "</ol>\r\n</nav>"),
+            std::string::npos)
+      << nav;
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+}
+
+// The ids that the links of a document's chapter row reach, in the row's
+// order, and the chapter ids that the document holds, in its order.
+std::vector<std::string> RowTargets(const std::string& document) {
+  std::vector<std::string> targets;
+  const std::size_t start = document.find("<nav class=\"chapters\"");
+  if (start == std::string::npos) return targets;
+  const std::string row = document.substr(start, document.find("</nav>", start) - start);
+  const std::regex link("href=\"#([^\"]*)\"");
+  for (std::sregex_iterator i(row.begin(), row.end(), link), end; i != end; ++i) targets.push_back((*i)[1]);
+  return targets;
+}
+
+std::vector<std::string> ChapterIds(const std::string& document) {
+  std::vector<std::string> ids;
+  const std::regex id("<(?:span class=\"chapter\"|h2 class=\"psalm\") id=\"([^\"]*)\"");
+  for (std::sregex_iterator i(document.begin(), document.end(), id), end; i != end; ++i) ids.push_back((*i)[1]);
+  return ids;
+}
+
+TEST(EpubDocuments, EachBookBeginsWithARowOfLinksToItsChapters) {
+  Edition edition(std::string(kHeader) +
+                  "<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>a<CM><SC2><SV1>b<SC2><SV1>again<SC3><SV1>c<CM>\n"
+                  "<SBPsalms><TT>Psalms<Tt><PP><SC1><SV1>d<CL><SC2><TH>A psalm.<Th><SV1>e<CL><Pp>\n"
+                  "<SBObadiah><TT>Obadiah<Tt><SV1>no chapter mark<CM>\n");
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::vector<EpubEntry> entries = Entries(edition.Book());
+  const struct {
+    const char* document;
+    std::vector<std::string> chapters;
+  } books[] = {{"OEBPS/b001-Genesis.xhtml", {"c1", "c2", "c2_2", "c3"}},
+               {"OEBPS/b002-Psalms.xhtml", {"c1", "c2"}},
+               {"OEBPS/b003-Obadiah.xhtml", {}}};
+  for (const auto& book : books) {
+    SCOPED_TRACE(book.document);
+    const std::string document = EntryText(entries, book.document);
+    EXPECT_EQ(ChapterIds(document), book.chapters) << document;
+    EXPECT_EQ(RowTargets(document), book.chapters) << document;
+    // The row comes straight after the book's heading.
+    if (!book.chapters.empty()) {
+      EXPECT_NE(document.find("</h1>\r\n<nav class=\"chapters\" aria-label=\"Chapters\">\r\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(document.find("<nav"), std::string::npos);
+    }
+  }
+  EXPECT_NE(EntryText(entries, "OEBPS/b001-Genesis.xhtml")
+                .find("<a href=\"#c1\">1</a> <a href=\"#c2\">2</a> <a href=\"#c2_2\">2</a> <a href=\"#c3\">3</a>"),
+            std::string::npos);
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+}
+
+TEST(EpubDocuments, NoteMarksRunPerChapterAndEveryNoteLinksBack) {
+  std::string body = "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>1a<Rf> b<RF>1b<Rf><SV2>c<RF>1c<Rf>. 1c<CM>\n"
+                     "<SC2><SV1>d<RF>2a<Rf> e<RF>2b<Rf><CM>\n<SC3><SV1>";
+  for (int i = 0; i < 28; ++i) body += "w<RF>n<Rf> ";
+  body += "<CM>\n<SBExodus><TT>E<Tt><SC1><SV1>f<RF>Exodus 1a<Rf><CM>\n";
+  Edition edition(std::string(kHeader) + body);
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::vector<EpubEntry> entries = Entries(edition.Book());
+  const std::string genesis = EntryText(entries, "OEBPS/b001-Genesis.xhtml");
+  const std::regex ref("<a class=\"noteref\" epub:type=\"noteref\" role=\"doc-noteref\" href=\"#(n[0-9]+)\" "
+                       "id=\"(r[0-9]+)\">([a-z]+)</a>");
+  std::string marks;
+  int notes = 0;
+  for (std::sregex_iterator i(genesis.begin(), genesis.end(), ref), end; i != end; ++i) {
+    const std::string note = (*i)[1], back = (*i)[2], mark = (*i)[3];
+    marks += mark + " ";
+    ++notes;
+    // The note: a footnote with the same mark and a link back to its reference.
+    const std::string aside = "<aside class=\"footnote\" epub:type=\"footnote\" role=\"doc-footnote\" id=\"" + note +
+                              "\"><p><span class=\"mark\">" + mark + "</span> <a href=\"#" + back +
+                              "\" role=\"doc-backlink\">";
+    EXPECT_NE(genesis.find(aside), std::string::npos) << aside;
+  }
+  EXPECT_EQ(notes, 33);
+  EXPECT_EQ(marks,
+            "a b c a b a b c d e f g h i j k l m n o p q r s t u v w x y z aa ab ");
+  // Each chapter's notes follow it, before the next chapter begins.
+  const std::size_t list1 = genesis.find("<ol class=\"notes\">");
+  const std::size_t chapter2 = genesis.find("id=\"c2\"");
+  const std::size_t list2 = genesis.find("<ol class=\"notes\">", list1 + 1);
+  const std::size_t chapter3 = genesis.find("id=\"c3\"");
+  const std::vector<std::size_t> order = {genesis.find(". 1c"), list1, genesis.find("</a> 1c</p>"), chapter2,
+                                          list2, genesis.find("</a> 2b</p>"), chapter3};
+  EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << genesis;
+  EXPECT_EQ(std::count(order.begin(), order.end(), std::string::npos), 0);
+  EXPECT_EQ(Count(genesis, "<ol class=\"notes\">"), 3);
+  // Every book starts again at "a".
+  EXPECT_NE(EntryText(entries, "OEBPS/b002-Exodus.xhtml").find("id=\"r1\">a</a>"), std::string::npos);
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+}
+
+// The text content of an XHTML document, as a reader, a search or a screen
+// reader takes it.
+std::string TextContent(const std::string& document) {
+  xmlDocPtr doc = xmlReadMemory(document.data(), static_cast<int>(document.size()), "doc.xhtml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+  if (doc == nullptr) return "(not well-formed)";
+  xmlChar* content = xmlNodeGetContent(xmlDocGetRootElement(doc));
+  std::string text = content != nullptr ? reinterpret_cast<const char*>(content) : "";
+  xmlFree(content);
+  xmlFreeDoc(doc);
+  return text;
+}
+
+TEST(EpubDocuments, TheTextOfAVerseHasABlankAfterItsNumber) {
+  const std::string book = FirstBook("<BO><SBGenesis><TT>G<Tt><SC1><SV1>In the beginning.<SV2>And the earth.<CM>"
+                                     "<SC2><SV1><FR>Thus<Fr> the heavens.<CM>");
+  const std::string text = TextContent(book);
+  for (const char* piece : {"1 1\xC2\xA0In the beginning.", "2\xC2\xA0" "And the earth.",
+                            "2 1\xC2\xA0Thus the heavens."}) {
+    EXPECT_NE(text.find(piece), std::string::npos) << piece << " in\n" << text;
+  }
+}
+
+TEST(EpubDocuments, PackageMetadata) {
+  const char header[] =
+      "<H1>Test Bible\n<HA>The Translators\n<HP>A Press\n<HC>Public domain\n<HL>English\n<H000>\n";
+  Edition edition(std::string(header) + "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n");
+  ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+  const std::string package = EntryText(Entries(edition.Book()), "OEBPS/content.opf");
+  for (const char* element : {
+           "<dc:creator>The Translators</dc:creator>",
+           "<dc:publisher>A Press</dc:publisher>",
+           "<dc:date>2004-03-05</dc:date>",
+           "<meta property=\"dcterms:modified\">2004-03-05T00:00:00Z</meta>",
+           "<meta property=\"schema:accessMode\">textual</meta>",
+           "<meta property=\"schema:accessModeSufficient\">textual</meta>",
+           "<meta property=\"schema:accessibilityFeature\">tableOfContents</meta>",
+           "<meta property=\"schema:accessibilityHazard\">none</meta>",
+           "<meta property=\"schema:accessibilitySummary\">Text only",
+       }) {
+    EXPECT_NE(package.find(element), std::string::npos) << element << " in\n" << package;
+  }
+  EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
+  // Header fields that the source does not give leave their elements out.
+  Edition bare(std::string(kHeader) + "<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\n");
+  ASSERT_EQ(bare.Convert(), ConversionOutcome::Completed);
+  const std::string barePackage = EntryText(Entries(bare.Book()), "OEBPS/content.opf");
+  EXPECT_EQ(barePackage.find("<dc:creator>"), std::string::npos) << barePackage;
+  EXPECT_EQ(barePackage.find("<dc:publisher>"), std::string::npos) << barePackage;
+  EXPECT_NE(barePackage.find("<dc:date>2004-03-05</dc:date>"), std::string::npos) << barePackage;
+}
+
+TEST(EpubDocuments, WithoutALanguageTheConversionWarnsOnce) {
+  for (bool language : {true, false}) {
+    SCOPED_TRACE(language ? "with <HL>" : "without <HL>");
+    Edition edition(std::string(language ? "<HL>English\n" : "<H1>T\n") +
+                    "<H000>\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<SBExodus><TT>E<Tt><SC1><SV1>b\n");
+    TestWindow window;
+    window.SetSourceName(edition.Source());
+    window.SetDestName(edition.Book());
+    window.SetFormatIndex(kEpub);
+    ASSERT_EQ(DoConversion(window), ConversionOutcome::Completed);
+    if (language) {
+      EXPECT_TRUE(window.Warnings.empty()) << window.Warnings[0];
+      continue;
+    }
+    ASSERT_EQ(window.Warnings.size(), 2u);  // the warning and the summary
+    EXPECT_EQ(window.Warnings[0],
+              edition.Source() + ":2:1: warning: no <HL> language: the e-book's language is unknown (\"und\")");
+    const std::string package = EntryText(Entries(edition.Book()), "OEBPS/content.opf");
+    EXPECT_NE(package.find("<dc:language>und</dc:language>"), std::string::npos);
+  }
+}
+
+// ---- golden files ----
+
+// A small edition of four books (the Apocrypha and the draft notice on): every
+// document of its e-book, byte for byte. After a change that is meant, write
+// them again from a copy of edition.mst dated 5 March 2004, 00:00 UTC, converted
+// with /E /A /D and unzipped into tests/fixtures/epub/edition/.
+TEST(EpubGolden, EveryDocumentOfASmallEdition) {
+  const std::string dir = std::string(MST_FIXTURES_DIR) + "/epub/";
+  Edition edition(ReadFileBytes(dir + "edition.mst"));
+  ASSERT_EQ(edition.Convert(true, true), ConversionOutcome::Completed);
+  const std::vector<EpubEntry> entries = Entries(edition.Book());
+  EXPECT_EQ(Names(entries),
+            (std::vector<std::string>{"mimetype", "META-INF/container.xml", "OEBPS/style.css", "OEBPS/title.xhtml",
+                                      "OEBPS/b001-Genesis.xhtml", "OEBPS/b002-Psalms.xhtml", "OEBPS/b003-Tobit.xhtml",
+                                      "OEBPS/b004-Matthew.xhtml", "OEBPS/nav.xhtml", "OEBPS/content.opf"}));
+  for (const EpubEntry& entry : entries) {
+    ExpectSameText(ReadFileBytes(dir + "edition/" + entry.Name), entry.Bytes, entry.Name);
+  }
   EXPECT_EQ(epubcheck::EpubProblems(edition.Book()), "");
 }
 

@@ -558,7 +558,7 @@ class MainFormTest : public QObject {
   void checkAndConversionWarnings() {
     WorkingDir work;
     WriteBytes(work / "src.mst",
-               "<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>b\r\n<SV3>c<XY>\r\n<ZZ>\r\n");
+               "<HL>English<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a<RF>b\r\n<SV3>c<XY>\r\n<ZZ>\r\n");
     MakeDir(work / "out");
     QStringList dialogs;
     QTimer poll;

@@ -22,11 +22,10 @@ std::string NameBasedUuid(const unsigned char (&nameSpace)[16], std::string_view
 // texts, so that every conversion of one edition gives the same identifier.
 std::string EpubIdentifier(const TReadMST& reader);
 
+// dc:date of a file date: "CCYY-MM-DD" in UTC.
+std::string EpubDate(std::time_t when);
+
 // dcterms:modified of a file date: "CCYY-MM-DDThh:mm:ssZ" in UTC.
 std::string EpubModifiedDate(std::time_t when);
-
-// Appends code page 1252 text as escaped XML text content in UTF-8: "&", "<"
-// and ">" as entities, control characters (other than tab) as blanks.
-void AppendXmlText(std::string& out, std::string_view text);
 
 }  // namespace mst
