@@ -38,7 +38,7 @@ const char kUsage[] =
     "Settings are kept in the program's path with \".INI\".\n"
     "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
     "  the environment variable MSTCNVT_SETTINGS names another file.\n"
-    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert,\n"
+    "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert (or a bad --jobs),\n"
     "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/ConsoleWindow.h"
 #include "frontends/Locations.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
   }
 
   mst::TMSTConverterMainForm form(mst::FindSettings(mst::ExecutablePath(argv[0])), args);
+  // Ctrl-C, SIGTERM and SIGHUP cancel as Cancel does, then close the window.
+  mst::InstallInterruptHandler();
   form.show();
   const int status = app.exec();
   return status != 0 ? status : form.ExitStatus();

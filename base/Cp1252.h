@@ -23,4 +23,9 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view text);
 // The UTF-8 form of a code page 1252 text.
 std::string Cp1252ToUtf8(std::string_view text);
 
+// A line as the console shows it: bytes 0 to 31 and 127 become "\xHH", so a
+// source (or a file name) cannot send control sequences to the terminal, nor
+// begin a line of its own.
+std::string ShowControlBytes(std::string_view text);
+
 }  // namespace mst

@@ -51,6 +51,78 @@ FileIdentity IdentityOfPath(const std::string& path) {
   return IdentityOf(info);
 }
 
+namespace {
+
+std::string CannotCreate(int error) { return std::string("cannot create: ") + std::strerror(error); }
+
+}  // namespace
+
+int OpenOutputFile(const std::string& path, const OutputRules& rules, std::string& failure) {
+  failure.clear();
+  // The refused file is recognised before anything is listed, removed or cut;
+  // the check after opening below holds against a name changed meanwhile.
+  if (rules.Refused.Known && IdentityOfPath(path) == rules.Refused) {
+    failure = "is the source file";
+    errno = EEXIST;
+    return -1;
+  }
+  if (rules.Watch != nullptr) {
+    failure = rules.Watch->BeforeCreate(path);
+    if (!failure.empty()) {
+      errno = EIO;
+      return -1;
+    }
+  }
+  // Opened without cutting it, so that a file that turns out to be the source
+  // is left as it was; an existing regular file is emptied after. A link is
+  // replaced once; a second one planted meanwhile makes the exclusive create fail.
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC;
+  for (;;) {
+    const int descriptor = ::open(path.c_str(), flags, 0666);
+    if (descriptor < 0) {
+      const int error = errno;
+      struct stat link {};
+      if (error == ELOOP && !(flags & O_EXCL) && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+          failure = std::string("cannot replace the link: ") + std::strerror(errno);
+          return -1;
+        }
+        flags |= O_EXCL;
+        continue;
+      }
+      failure = CannotCreate(error);
+      errno = error;
+      return -1;
+    }
+    struct stat info {};
+    int error = 0;
+    if (::fstat(descriptor, &info) != 0) {
+      error = errno;
+      failure = CannotCreate(error);
+    } else if (rules.Refused.Known && IdentityOf(info) == rules.Refused) {
+      error = EEXIST;
+      failure = "is the source file";
+    } else if (S_ISREG(info.st_mode) && info.st_nlink > 1 && !(flags & O_EXCL)) {
+      // Another name shares this file: that name keeps the old text, this one gets a file of its own.
+      ::close(descriptor);
+      if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        failure = std::string("cannot replace the linked file: ") + std::strerror(errno);
+        return -1;
+      }
+      flags |= O_EXCL;
+      continue;
+    } else if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(descriptor, 0) != 0) {
+      error = errno;
+      failure = CannotCreate(error);
+    } else {
+      return descriptor;
+    }
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+}
+
 TextFile::~TextFile() { Abandon(); }
 
 void TextFile::Create(const std::string& path) {
@@ -61,31 +133,10 @@ bool TextFile::TryCreate(const std::string& path) {
   Abandon();
   name_ = PlatformPath(path);
   openFailure_.clear();
-  // Opened without cutting it, so that a file that turns out to be the source
-  // (through any path) is left as it was; an existing regular file is emptied
-  // after. The buffer is written to the descriptor itself: one system call a
-  // buffer, and none to open or close a stream.
-  const int descriptor = ::open(name_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (descriptor < 0) {
-    openFailure_ = std::string("cannot create: ") + std::strerror(errno);
-    return false;
-  }
-  struct stat info {};
-  const char* failure = nullptr;
-  if (::fstat(descriptor, &info) != 0) {
-    failure = std::strerror(errno);
-  } else if (refused_.Known && IdentityOf(info) == refused_) {
-    openFailure_ = "is the source file";
-  } else if (S_ISREG(info.st_mode) && info.st_size > 0 && ::ftruncate(descriptor, 0) != 0) {
-    failure = std::strerror(errno);
-  } else {
-    file_ = descriptor;
-  }
-  if (failure != nullptr) openFailure_ = std::string("cannot create: ") + failure;
-  if (file_ < 0) {
-    ::close(descriptor);
-    return false;
-  }
+  // The buffer is written to the descriptor itself: one system call a buffer,
+  // and none to open or close a stream.
+  file_ = OpenOutputFile(name_, rules_, openFailure_);
+  if (file_ < 0) return false;
   if (!buffer_) buffer_.reset(new char[kBufferSize]);
   used_ = 0;
   return true;

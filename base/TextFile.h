@@ -23,6 +23,31 @@ struct FileIdentity {
 FileIdentity IdentityOfOpenFile(int descriptor);
 FileIdentity IdentityOfPath(const std::string& path);
 
+// Told of each output file of a conversion just before the file is created: a
+// publish lists the file first, so that a publish cut short leaves no file that
+// the next one does not know of. Called on the thread that creates the file.
+class OutputWatch {
+ public:
+  virtual ~OutputWatch() = default;
+  // Why the file must not be created (the list cannot be written), or empty.
+  virtual std::string BeforeCreate(const std::string& path) = 0;
+};
+
+// What every output file of one conversion obeys.
+struct OutputRules {
+  FileIdentity Refused;          // a file never written: the conversion's source
+  OutputWatch* Watch = nullptr;  // told of each file before it is created
+};
+
+// The one routine that opens an output file for writing, emptied. The path is
+// opened as given. A symbolic link, or a regular file with more than one hard
+// link, is never written through: its name is removed and a new file made in
+// its place. Any other existing file is emptied (a device or a FIFO is written
+// as it is). The refused file is left as it was, whichever name leads to it
+// ("is the source file"). Returns the descriptor, or -1 with the reason in
+// failure ("cannot create: REASON") and errno set.
+int OpenOutputFile(const std::string& path, const OutputRules& rules, std::string& failure);
+
 // An output text file of 8-bit text whose lines end with CR LF. Every operation
 // is checked; a failure throws IoError with the file name and the system's reason.
 // Writes are buffered, so a full disk may only show at Flush or Close.
@@ -35,9 +60,12 @@ class TextFile {
 
   // A file that Create and TryCreate refuse to replace: the conversion's source.
   // The refusal ("is the source file") comes before anything is cut or written.
-  void RefuseToReplace(const FileIdentity& file) { refused_ = file; }
+  void RefuseToReplace(const FileIdentity& file) { rules_.Refused = file; }
+  // The rules of the conversion that writes this file (the refused file among them).
+  void FollowRules(const OutputRules& rules) { rules_ = rules; }
 
-  // Creates (or replaces) the file; "\" in the path counts as "/". Throws on failure.
+  // Creates (or replaces) the file through OpenOutputFile; "\" in the path
+  // counts as "/". Throws on failure.
   void Create(const std::string& path);
   // As Create, but reports failure as false; a later write then throws with the reason.
   bool TryCreate(const std::string& path);
@@ -88,7 +116,7 @@ class TextFile {
   // the slow path into held_.
   int heldFile_ = -1;
   std::string held_;
-  FileIdentity refused_;
+  OutputRules rules_;
 };
 
 }  // namespace mst

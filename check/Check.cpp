@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "base/Cp1252.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "source/BookTables.h"
@@ -690,12 +691,14 @@ CheckResult CheckSource(const std::string& path) {
 
 int RunCheckCommand(const std::string& source, std::FILE* out, std::FILE* err) {
   // Each finding is printed as it is found: the check's memory does not grow with them.
+  // Control bytes of marks and of the source's name are shown as "\xHH": a line
+  // end in them would otherwise begin a finding of its own.
   const CheckResult result = CheckSource(source, [out](const Finding& finding) {
-    const std::string line = FindingLine(finding);
+    const std::string line = ShowControlBytes(FindingLine(finding));
     std::fprintf(out, "%s\n", line.c_str());
   });
   if (!result.Readable) {
-    std::fprintf(err, "%s\n", result.Failure.c_str());
+    std::fprintf(err, "%s\n", ShowControlBytes(result.Failure).c_str());
     return 2;
   }
   std::fprintf(out, "%s\n", CheckSummary(result.Errors, result.Warnings).c_str());

@@ -43,8 +43,14 @@ class Conversion {
 
   ConverterWindow& Window() const { return window_; }
 
+  // Told of every output file of this window's conversions before it is created
+  // (a publish lists them); none when null.
+  void SetOutputWatch(OutputWatch* watch) { watch_ = watch; }
+  OutputWatch* Watch() const { return watch_; }
+
  private:
   ConverterWindow& window_;
+  OutputWatch* watch_ = nullptr;
   std::atomic<bool> keepGoing_{true};
   std::unique_ptr<TReadMST> reader_;
 };

@@ -16,12 +16,17 @@ namespace mst {
 // the text helpers; what only one writer uses is that writer's own. A fresh
 // state holds the driver's start values.
 struct ConversionState {
-  ConversionState(ConverterWindow& window, TReadMST& reader) : Self(window), Reader(reader) {
-    OutFile.RefuseToReplace(reader.SourceFile.Identity());
+  ConversionState(ConverterWindow& window, TReadMST& reader, OutputWatch* watch = nullptr)
+      : Self(window), Reader(reader) {
+    OutputFiles.Refused = reader.SourceFile.Identity();
+    OutputFiles.Watch = watch;
+    OutFile.FollowRules(OutputFiles);
   }
 
   ConverterWindow& Self;
   TReadMST& Reader;
+  // What every output file of the conversion obeys; a writer's own files follow them too.
+  OutputRules OutputFiles;
   // The output text file of every writer that writes one file at a time; the
   // line-filling helpers and the trailer write to it too.
   TextFile OutFile;

@@ -1,6 +1,7 @@
 #include "conversion/ZipContainer.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -31,9 +32,18 @@ uLong DosDate(std::time_t when) {
 // kept for the message.
 ZipContainer::FileState& State(voidpf opaque) { return *static_cast<ZipContainer::FileState*>(opaque); }
 
+// Opened as every output file is, so that a link is replaced, not written through.
 voidpf OpenFile(voidpf opaque, const void* name, int) {
-  std::FILE* file = std::fopen(static_cast<const char*>(name), "wb");
-  if (file == nullptr) State(opaque).LastError = errno;
+  ZipContainer::FileState& state = State(opaque);
+  const int descriptor = OpenOutputFile(static_cast<const char*>(name), state.Rules, state.OpenFailure);
+  std::FILE* file = descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb");
+  if (file == nullptr) {
+    state.LastError = errno;
+    if (descriptor >= 0) {
+      state.OpenFailure = std::string("cannot create: ") + std::strerror(errno);
+      ::close(descriptor);
+    }
+  }
   return file;
 }
 
@@ -75,8 +85,10 @@ int ErrorFile(voidpf, voidpf stream) { return std::ferror(static_cast<std::FILE*
 
 }  // namespace
 
-void ZipContainer::Create(const std::string& path, std::time_t date) {
+void ZipContainer::Create(const std::string& path, std::time_t date, const OutputRules& rules) {
   path_ = path;
+  file_.Rules = rules;
+  file_.OpenFailure.clear();
   dosDate_ = DosDate(date);
   zlib_filefunc64_def functions{};
   functions.zopen64_file = &OpenFile;
@@ -88,7 +100,10 @@ void ZipContainer::Create(const std::string& path, std::time_t date) {
   functions.zerror_file = &ErrorFile;
   functions.opaque = &file_;
   zip_ = zipOpen2_64(path_.c_str(), APPEND_STATUS_CREATE, nullptr, &functions);
-  if (zip_ == nullptr) throw IoError(path_, std::string("cannot create: ") + std::strerror(file_.LastError));
+  if (zip_ == nullptr) {
+    throw IoError(path_, !file_.OpenFailure.empty() ? file_.OpenFailure
+                                                    : std::string("cannot create: ") + std::strerror(file_.LastError));
+  }
   buffer_.reserve(kBufferSize + 4096);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextFile.h"
 #include "conversion/DeflatePipeline.h"
 
 namespace mst {
@@ -24,8 +25,9 @@ class ZipContainer {
   ZipContainer& operator=(const ZipContainer&) = delete;
   ~ZipContainer() { Abandon(); }
 
-  // Creates (or replaces) the file; every entry gets the date's zip form.
-  void Create(const std::string& path, std::time_t date);
+  // Creates (or replaces) the file as every output file is (OpenOutputFile, by
+  // the rules); every entry gets the date's zip form.
+  void Create(const std::string& path, std::time_t date, const OutputRules& rules = OutputRules());
   bool IsOpen() const { return zip_ != nullptr; }
 
   // Starts an entry: stored, or deflated at zlib level 6 (in the pipeline).
@@ -53,6 +55,8 @@ class ZipContainer {
   struct FileState {
     int LastError = 0;        // errno of the last failed file operation
     bool Abandoning = false;  // every later write fails, so that zipClose only frees
+    OutputRules Rules;        // what the file is opened by
+    std::string OpenFailure;  // why it could not be opened, or empty
   };
 
  private:

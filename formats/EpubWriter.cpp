@@ -276,7 +276,7 @@ void EpubWriter::Start(ConversionState& state) {
     place.Column = 1;
     state.Self.ShowWarning(place, FindingText(FindingId::NoLanguage));
   }
-  container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate);
+  container_.Create(PlatformPath(state.Self.DestName()), reader.SourceDate, state.OutputFiles);
   // "mimetype" first and stored, so that a reader can tell the file by its first bytes.
   container_.StartEntry("mimetype", true);
   container_.Buffer() += "application/epub+zip";

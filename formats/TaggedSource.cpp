@@ -27,7 +27,7 @@ class TaggedSourceWriter : public FormatWriter {
 
   void Start(ConversionState& state) override {
     writer_ = std::make_unique<TWriteMST>(state.Self);
-    writer_->TargetFile.RefuseToReplace(state.Reader.SourceFile.Identity());
+    writer_->TargetFile.FollowRules(state.OutputFiles);
     // A destination that cannot be created is reported at once: with a short
     // text no line might be written before the end, and the failure would pass unseen.
     if (!writer_->OpenOutput(Trim(state.Self.DestName()))) {

@@ -102,7 +102,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
   void Start(ConversionState& state) override {
     state_ = &state;
     const std::string folder = DestFolder(state.Self.DestName());
-    auxFile_.RefuseToReplace(state.Reader.SourceFile.Identity());
+    auxFile_.FollowRules(state.OutputFiles);
     auxFile_.Create(folder + "version.tex");
     auxFile_.Write(FormatLongDate(state.Reader.SourceDate));
     auxFile_.Close();

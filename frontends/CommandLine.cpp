@@ -1,5 +1,6 @@
 #include "frontends/CommandLine.h"
 
+#include <algorithm>
 #include <csignal>
 
 #include "frontends/Batch.h"
@@ -63,26 +64,31 @@ StartupResult Publish(ConverterWindow& window, const std::vector<std::string>& a
 }
 
 // "quick --jobs N" (or "--jobs=N"): how many batch steps may run side by side.
-// Other arguments after "quick" are ignored, as they always were; a bad count
-// is reported, and the batch runs one step at a time.
+// Other arguments after "quick" are ignored, as they always were. A count that
+// is not a whole number from 1 up is reported and gives 0: nothing is converted.
 int BatchJobs(ConverterWindow& window, const std::vector<std::string>& args) {
   int jobs = 1;
   for (std::size_t i = 1; i < args.size(); ++i) {
     std::string value;
-    if (args[i] == "--jobs" && i + 1 < args.size()) {
-      value = args[++i];
+    if (args[i] == "--jobs") {
+      if (i + 1 < args.size()) value = args[++i];
     } else if (args[i].rfind("--jobs=", 0) == 0) {
       value = args[i].substr(7);
     } else {
       continue;
     }
-    const bool digits = !value.empty() && value.size() <= 3 &&
-                        value.find_first_not_of("0123456789") == std::string::npos;
-    if (!digits || std::stoi(value) < 1) {
-      window.ShowMessage("Unrecognized command line option: --jobs " + value);
-      continue;
+    if (value.empty() || value.find_first_not_of("0123456789") != std::string::npos) {
+      jobs = 0;
+    } else {
+      // More jobs than steps run as many as there are steps.
+      long long number = 0;
+      for (char digit : value) number = std::min(number * 10 + (digit - '0'), 1000000LL);
+      jobs = static_cast<int>(number);
     }
-    jobs = std::stoi(value);
+    if (jobs < 1) {
+      window.ShowMessage("Error! --jobs needs a whole number from 1 up, not \"" + value + "\"");
+      return 0;
+    }
   }
   return jobs;
 }
@@ -93,8 +99,13 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   StartupResult result;
   if (args.empty()) return result;
   if (args[0] == "quick") {
+    const int jobs = BatchJobs(window, args);
+    if (jobs < 1) {
+      result.Action = StartupAction::Refused;
+      return result;
+    }
     window.Converter().SetKeepGoing();
-    BatchResult batch = QuickConversion(window, BatchJobs(window, args));
+    BatchResult batch = QuickConversion(window, jobs);
     result.Action = StartupAction::BatchRan;
     result.AnyFailed = batch.AnyFailed;
     result.Cancelled = batch.Cancelled;
@@ -144,7 +155,7 @@ int ExitStatusOf(const StartupResult& result, int signal) {
   // only once the cancelled conversion has finished its files.
   if (signal != 0) return 128 + signal;
   if (result.Cancelled) return 128 + SIGINT;
-  if (result.Action == StartupAction::WaitForUser) return 2;
+  if (result.Action == StartupAction::WaitForUser || result.Action == StartupAction::Refused) return 2;
   return 0;
 }
 

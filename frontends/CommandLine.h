@@ -14,6 +14,7 @@ enum class StartupAction {
   Converted,    // one conversion ran; the window closes
   BatchRan,     // "quick": the batch mode ran; the window closes
   Published,    // "publish": the edition was published; the window closes
+  Refused,      // a bad argument (a message said which): nothing ran; the window closes
 };
 
 struct StartupResult {
@@ -30,7 +31,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
 
 // The programs' exit status for a command-line run: 1 when a conversion failed,
 // 128 + the signal's number when one was cancelled (130 for Cancel or Ctrl-C),
-// 2 when there was nothing to convert, else 0. `signal` is the signal that
+// 2 when there was nothing to convert or an argument was refused, else 0. `signal` is the signal that
 // cancelled the run, 0 for none.
 int ExitStatusOf(const StartupResult& result, int signal = 0);
 

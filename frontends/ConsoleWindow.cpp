@@ -96,21 +96,4 @@ void InstallInterruptHandler() {
 
 int InterruptSignal() { return InterruptSignalNumber.load(std::memory_order_relaxed); }
 
-std::string ShowControlBytes(std::string_view text) {
-  static const char kHex[] = "0123456789ABCDEF";
-  std::string shown;
-  shown.reserve(text.size());
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 32 || byte == 127) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 15];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
 }  // namespace mst

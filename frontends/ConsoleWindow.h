@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Cp1252.h"  // ShowControlBytes
 #include "frontends/MemoryWindow.h"
 
 namespace mst {
@@ -38,9 +39,5 @@ class ConsoleWindow : public MemoryWindow {
 void InstallInterruptHandler();
 // The first of those signals that arrived since InstallInterruptHandler, or 0.
 int InterruptSignal();
-
-// A line as the console shows it: bytes 0 to 31 and 127 become "\xHH", so a
-// source cannot send control sequences to the terminal.
-std::string ShowControlBytes(std::string_view text);
 
 }  // namespace mst

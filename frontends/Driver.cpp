@@ -53,7 +53,7 @@ ConversionOutcome Conversion::Run() {
       outcome = ConversionOutcome::SourceNotOpened;
     } else {
       LockDestination(lock, DestFolder(window.DestName()));
-      state = std::make_unique<ConversionState>(window, *reader_);
+      state = std::make_unique<ConversionState>(window, *reader_, watch_);
       RemoveTrailer(*state);
       const int index = window.FormatIndex();
       if (index < 0) {

@@ -1,18 +1,21 @@
 #include "frontends/FolderFiles.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace mst {
 
-FolderFiles ListFolderFiles(const std::string& folder) {
+FolderFiles ListFolderFiles(const std::string& folder, FolderLinks links) {
   FolderFiles files;
   DIR* dir = ::opendir(folder.c_str());
   if (dir == nullptr) return files;
+  const int descriptor = ::dirfd(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     struct stat info {};
-    if (::stat((folder + "/" + name).c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+    const int flags = links == FolderLinks::Follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (::fstatat(descriptor, name.c_str(), &info, flags) != 0 || !S_ISREG(info.st_mode)) continue;
     files[name] = FileStamp{static_cast<std::uint64_t>(info.st_size),
                             static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
   }

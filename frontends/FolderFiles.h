@@ -17,9 +17,12 @@ struct FileStamp {
 };
 
 // The regular files of a folder (not its subfolders), by name; a missing or
-// unreadable folder has none.
+// unreadable folder has none. A symbolic link counts as the file it leads to
+// when links are followed (a kit's files), else not at all (an output folder's,
+// where no conversion writes through a link).
 using FolderFiles = std::map<std::string, FileStamp>;
-FolderFiles ListFolderFiles(const std::string& folder);
+enum class FolderLinks { Skip, Follow };
+FolderFiles ListFolderFiles(const std::string& folder, FolderLinks links = FolderLinks::Skip);
 
 // The names in after that are new or changed since before, in name order.
 std::vector<std::string> ChangedFiles(const FolderFiles& before, const FolderFiles& after);

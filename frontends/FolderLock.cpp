@@ -13,6 +13,7 @@ FolderLock::~FolderLock() {
 }
 
 FolderLock::Result FolderLock::Take(const std::string& folder) {
+  if (descriptor_ >= 0) ::close(descriptor_);
   descriptor_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor_ < 0) {
     error_ = errno;

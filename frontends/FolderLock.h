@@ -21,6 +21,10 @@ class FolderLock {
   // in Error() (of opening the folder, or of the lock).
   Result Take(const std::string& folder);
   int Error() const { return error_; }
+  // The locked folder, open while the lock is held (-1 otherwise): names below
+  // it are opened relative to it, so that a folder renamed or replaced meanwhile
+  // is not the one written.
+  int Descriptor() const { return descriptor_; }
 
  private:
   int descriptor_ = -1;

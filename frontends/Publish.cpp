@@ -1,5 +1,6 @@
 #include "frontends/Publish.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
+#include <sstream>
 
 #include "base/Paths.h"
 #include "base/TextFile.h"
@@ -16,6 +20,7 @@
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
 #include "frontends/PublishPdf.h"
+#include "source/ReadMST.h"
 
 namespace mst {
 
@@ -64,11 +69,6 @@ std::string MakeFolders(const std::string& path) {
   return std::string();
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-  struct stat x {}, y {};
-  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
-}
-
 std::string EditionName(const std::string& source) {
   std::string name = PlatformPath(Trim(source));
   const std::size_t slash = name.rfind('/');
@@ -91,6 +91,16 @@ bool IsPublishFolder(const std::string& name) {
   return false;
 }
 
+// A line of the list that can be removed: "FOLDER/NAME" with a format's folder
+// and a plain name, so that a damaged list cannot reach anything else.
+bool IsListedName(const std::string& line) {
+  const std::size_t slash = line.find('/');
+  if (slash == std::string::npos) return false;
+  const std::string name = line.substr(slash + 1);
+  return IsPublishFolder(line.substr(0, slash)) && !name.empty() && name != "." && name != ".." &&
+         name.find('/') == std::string::npos;
+}
+
 // Locks the edition's folder while a publish runs there, so that a second
 // publish into it cannot remove the files the first is writing (each format's
 // run locks its own subfolder besides). The reason it cannot, or empty.
@@ -102,70 +112,289 @@ std::string LockEdition(FolderLock& lock, const std::string& folder) {
   }
 }
 
-// Removes the files that the last publish listed; only plain names inside the
-// format folders count, so a damaged list cannot reach anything else. The
-// source itself is never removed.
-void RemoveLastPublish(ConverterWindow& window, const std::string& folder, const std::string& source,
-                       bool& failed) {
-  std::ifstream list(folder + "/" + kPublishList, std::ios::binary);
-  std::string line;
-  while (std::getline(list, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t slash = line.find('/');
-    if (slash == std::string::npos) continue;
-    const std::string sub = line.substr(0, slash), name = line.substr(slash + 1);
-    if (!IsPublishFolder(sub) || name.empty() || name == "." || name == ".." ||
-        name.find('/') != std::string::npos) {
-      continue;
+void Warn(ConverterWindow& window, const std::string& path, const std::string& reason) {
+  window.ShowMessage("Warning: " + path + ": " + reason);
+}
+
+bool WriteAllTo(int descriptor, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t written = ::write(descriptor, text.data() + done, text.size() - done);
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    done += static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+// The names the last publish listed. The list is read only when it is a
+// regular file: a link is not followed, and a FIFO or a device is not opened
+// for long enough to wait on it.
+std::vector<std::string> ReadLastList(ConverterWindow& window, int root, const std::string& rootName) {
+  std::vector<std::string> names;
+  const std::string path = rootName + "/" + kPublishList;
+  // Looked at first, so that a device in its place is not even opened.
+  struct stat info {};
+  if (::fstatat(root, kPublishList, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode) &&
+      !S_ISLNK(info.st_mode)) {
+    Warn(window, path, "not read: it is not a regular file");
+    return names;
+  }
+  const int list = ::openat(root, kPublishList, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (list < 0) {
+    if (errno == ELOOP) {
+      Warn(window, path, "not read: it is a symbolic link");
+    } else if (errno != ENOENT) {
+      Warn(window, path, std::string("not read: ") + std::strerror(errno));
     }
-    const std::string path = folder + "/" + line;
-    if (SameFile(path, source)) continue;
-    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+    return names;
+  }
+  std::string text;
+  if (::fstat(list, &info) != 0 || !S_ISREG(info.st_mode)) {
+    Warn(window, path, "not read: it is not a regular file");
+  } else {
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t count = ::read(list, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) Warn(window, path, std::string("not read to its end: ") + std::strerror(errno));
+      if (count <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(count));
+    }
+  }
+  ::close(list);
+  for (std::size_t start = 0; start < text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    names.push_back(line);
+    start = end + 1;
+  }
+  return names;
+}
+
+// Removes one listed name below the edition's folder. Each folder on the way
+// is opened without following a symbolic link, so a subfolder that is a link
+// out of the folder leads nowhere: the name is left alone with a warning. The
+// source itself is never removed.
+void RemoveBelow(ConverterWindow& window, int root, const std::string& rootName, const std::string& name,
+                 const FileIdentity& source, bool& failed) {
+  const std::string path = rootName + "/" + name;
+  int folder = ::dup(root);
+  if (folder < 0) return;
+  std::size_t start = 0;
+  for (std::size_t slash; (slash = name.find('/', start)) != std::string::npos; start = slash + 1) {
+    const std::string component = name.substr(start, slash - start);
+    const int next = ::openat(folder, component.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int error = errno;
+    ::close(folder);
+    if (next < 0) {
+      if (error == ELOOP || error == ENOTDIR) {
+        Warn(window, path, "not removed: " + name.substr(0, slash) + " is not a folder of this edition");
+      } else if (error != ENOENT) {
+        window.ShowMessage("Error! " + path + ": cannot remove: " + std::strerror(error));
+        failed = true;
+      }
+      return;
+    }
+    folder = next;
+  }
+  const std::string last = name.substr(start);
+  struct stat info {};
+  if (::fstatat(folder, last.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+    FileIdentity identity;
+    identity.Known = true;
+    identity.Device = static_cast<std::uint64_t>(info.st_dev);
+    identity.Inode = static_cast<std::uint64_t>(info.st_ino);
+    if (!(identity == source) && ::unlinkat(folder, last.c_str(), 0) != 0 && errno != ENOENT) {
       window.ShowMessage("Error! " + path + ": cannot remove: " + std::strerror(errno));
       failed = true;
     }
   }
+  ::close(folder);
 }
 
-// Copies every file of a kit into the output folder; false (with the message
-// shown) when the kit is missing or a copy fails.
-bool CopyKit(ConverterWindow& window, const std::string& kit, const std::string& into) {
-  const FolderFiles files = ListFolderFiles(kit);
+// Writes text to a new file beside the list, syncs it and renames it over the
+// list: the list is replaced whole or not at all, and a link or a FIFO in its
+// place is replaced, never written through. The reason of a failure, or empty.
+std::string ReplaceList(int root, const std::string& text) {
+  std::string temporary;
+  int file = -1;
+  for (int attempt = 0; attempt < 100 && file < 0; ++attempt) {
+    temporary = std::string(".") + kPublishList + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
+    file = ::openat(root, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (file < 0 && errno != EEXIST) break;
+  }
+  if (file < 0) return std::string("cannot create a file beside it: ") + std::strerror(errno);
+  const bool written = WriteAllTo(file, text) && ::fsync(file) == 0;
+  const int error = errno;
+  if (::close(file) != 0 || !written) {
+    ::unlinkat(root, temporary.c_str(), 0);
+    return std::string("cannot write: ") + std::strerror(written ? errno : error);
+  }
+  if (::renameat(root, temporary.c_str(), root, kPublishList) != 0) {
+    const int renameError = errno;
+    ::unlinkat(root, temporary.c_str(), 0);
+    return std::string("cannot replace: ") + std::strerror(renameError);
+  }
+  ::fsync(root);  // the rename itself, on the disk
+  return std::string();
+}
+
+// The list while a publish runs: each file's name is appended before the file
+// is created, so that whatever cuts the publish short (a kill, a full disk, a
+// crash), the next publish knows every file this one made. At the end the list
+// is replaced by the files that the publish wrote.
+class PublishList : public OutputWatch {
+ public:
+  PublishList(std::string rootName, const PublishFileHook& onListed)
+      : rootName_(std::move(rootName)), onListed_(onListed) {}
+  PublishList(const PublishList&) = delete;
+  PublishList& operator=(const PublishList&) = delete;
+  ~PublishList() override {
+    if (list_ >= 0) ::close(list_);
+  }
+
+  // Opens the list of the edition's folder for appending; one that is not a
+  // plain regular file of its own (a link, a FIFO, a file with other names) is
+  // replaced by an empty one first.
+  std::string Open(int root) {
+    root_ = root;
+    struct stat info {};
+    if (::fstatat(root_, kPublishList, &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        !(S_ISREG(info.st_mode) && info.st_nlink == 1)) {
+      const std::string reason = ReplaceList(root_, std::string());
+      if (!reason.empty()) return reason;
+    }
+    list_ = ::openat(root_, kPublishList, O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (list_ < 0) return std::string("cannot open: ") + std::strerror(errno);
+    if (::fstat(list_, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+      return "cannot open: it is not a regular file of its own";
+    }
+    return std::string();
+  }
+
+  std::string BeforeCreate(const std::string& path) override {
+    const std::string prefix = rootName_ + "/";
+    if (path.compare(0, prefix.size(), prefix) != 0) return "lies outside the edition's folder";
+    const std::string name = path.substr(prefix.size());
+    // The list holds a name a line.
+    if (name.find_first_of("\r\n") != std::string::npos) return "a line end in the name cannot be listed";
+    // A writer may create its files on a thread of its own.
+    std::lock_guard<std::mutex> hold(mutex_);
+    if (listed_.insert(name).second) {
+      if (!WriteAllTo(list_, name + "\r\n")) {
+        return rootName_ + "/" + kPublishList + ": cannot write: " + std::strerror(errno);
+      }
+      order_.push_back(name);
+      if (onListed_) onListed_(name);
+    }
+    return std::string();
+  }
+
+  // Once a format is done: what was appended is on the disk.
+  void Sync() {
+    if (list_ >= 0) ::fsync(list_);
+  }
+
+  // The list of this publish: the files it wrote, then any listed but not found.
+  std::string Finish(const std::vector<std::string>& written) {
+    std::string text;
+    std::set<std::string> seen;
+    for (const std::string& name : written) {
+      if (seen.insert(name).second) text += name + "\r\n";
+    }
+    for (const std::string& name : order_) {
+      if (seen.insert(name).second) text += name + "\r\n";
+    }
+    return ReplaceList(root_, text);
+  }
+
+ private:
+  std::string rootName_;
+  const PublishFileHook& onListed_;
+  int root_ = -1;
+  int list_ = -1;
+  std::mutex mutex_;  // over the list's file and the names below
+  std::set<std::string> listed_;
+  std::vector<std::string> order_;
+};
+
+// A format's subfolder, made when it is missing (unless the format makes it
+// itself, when it has something to write). One that is a symbolic link or no
+// folder fails its format: nothing is written or removed through it. The
+// reason, or empty.
+enum class Missing { Make, Leave };
+std::string FormatFolder(int root, const char* name, Missing missing = Missing::Make) {
+  struct stat info {};
+  if (::fstatat(root, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return std::strerror(errno);
+    if (missing == Missing::Leave) return std::string();
+    if (::mkdirat(root, name, 0777) != 0 && errno != EEXIST) return std::string("cannot create the folder: ") + std::strerror(errno);
+    if (::fstatat(root, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return std::strerror(errno);
+  }
+  if (S_ISLNK(info.st_mode)) return "is a symbolic link: nothing is written through it";
+  if (!S_ISDIR(info.st_mode)) return "is not a folder";
+  return std::string();
+}
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream content;
+  content << in.rdbuf();
+  text = content.str();
+  return !in.bad();
+}
+
+// Copies every file of a kit into the output folder, each written as every
+// output file is; false (with the message shown) when the kit is missing or a copy fails.
+bool CopyKit(ConverterWindow& window, const std::string& kit, const std::string& into, const OutputRules& rules) {
+  const FolderFiles files = ListFolderFiles(kit, FolderLinks::Follow);
   if (files.empty()) {
     window.ShowMessage("Error! " + kit + ": the kit is missing");
     return false;
   }
   for (const auto& entry : files) {
-    std::error_code error;
-    std::filesystem::copy_file(kit + "/" + entry.first, into + "/" + entry.first,
-                               std::filesystem::copy_options::overwrite_existing, error);
-    if (error) {
-      window.ShowMessage("Error! " + into + "/" + entry.first + ": cannot copy: " + error.message());
+    std::string text;
+    if (!ReadWholeFile(kit + "/" + entry.first, text)) {
+      window.ShowMessage("Error! " + kit + "/" + entry.first + ": cannot read: " + std::strerror(errno));
+      return false;
+    }
+    try {
+      TextFile copy;
+      copy.FollowRules(rules);
+      copy.Create(into + "/" + entry.first);
+      copy.Write(text);
+      copy.Close();
+    } catch (const std::exception& error) {
+      window.ShowMessage(std::string("Error! ") + error.what());
       return false;
     }
   }
   return true;
 }
 
-void WriteList(ConverterWindow& window, const std::string& folder, const std::vector<std::string>& written,
-               bool& failed) {
-  try {
-    TextFile list;
-    list.Create(folder + "/" + kPublishList);
-    for (const std::string& file : written) list.WriteLine(file);
-    list.Close();
-  } catch (const std::exception& error) {
-    window.ShowMessage(std::string("Error! ") + error.what());
-    failed = true;
+// While a publish runs, the window's conversions tell the list of each file.
+class WatchedConversions {
+ public:
+  WatchedConversions(ConverterWindow& window, OutputWatch* watch) : window_(window) {
+    window_.Converter().SetOutputWatch(watch);
   }
-}
+  ~WatchedConversions() { window_.Converter().SetOutputWatch(nullptr); }
+
+ private:
+  ConverterWindow& window_;
+};
 
 // The PDF row: the TeX row's edition of this publish typeset, when that row is
 // done. Plain TeX not installed leaves the row not run and the outcome as it is.
+// Its folder is checked as every format's is, and its files written as every
+// output file is (rules).
 void TypesetRow(ConverterWindow& window, PublishResult& result, const std::string& source, const std::string& root,
-                const std::string& dest, PublishedFormat& row, std::vector<std::string>& written) {
+                int rootFolder, const OutputRules& rules, const std::string& dest, PublishedFormat& row,
+                std::vector<std::string>& written) {
   const std::string sub = root + "/" + row.Folder;
-  const FolderFiles before = ListFolderFiles(sub);
   bool texDone = false;
   for (const PublishedFormat& done : result.Formats) {
     texDone = texDone || (done.Folder == "tex" && done.Outcome == "done");
@@ -174,10 +403,19 @@ void TypesetRow(ConverterWindow& window, PublishResult& result, const std::strin
     row.Outcome = "not run: the TeX edition was not made";
     return;
   }
+  const std::string subReason = FormatFolder(rootFolder, row.Folder.c_str(), Missing::Leave);
+  if (!subReason.empty()) {
+    window.ShowMessage("Error! " + sub + ": " + subReason);
+    row.Outcome = "failed";
+    result.AnyFailed = true;
+    return;
+  }
+  const FolderFiles before = ListFolderFiles(sub);
   PdfJob job;
   job.TexFolder = root + "/tex";
   job.PdfFile = dest;
   job.Source = source;
+  job.Rules = rules;
   const PdfOutcome pdf = TypesetPdf(window, job);
   row.Outcome = pdf.Text;
   if (pdf.Result == PdfOutcome::Kind::Failed) result.AnyFailed = true;
@@ -193,7 +431,8 @@ void TypesetRow(ConverterWindow& window, PublishResult& result, const std::strin
 }  // namespace
 
 PublishResult PublishEdition(ConverterWindow& window, const std::string& source, const std::string& folder,
-                             bool apocrypha, bool draft, const std::string& kitFolder) {
+                             bool apocrypha, bool draft, const std::string& kitFolder,
+                             const PublishFileHook& onListed) {
   PublishResult result;
   const std::string keptSource = window.SourceName(), keptDest = window.DestName();
   const int keptFormat = window.FormatIndex();
@@ -207,35 +446,61 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
   std::vector<std::string> written;  // "sub/file", for the list
   bool sourceMissing = false;         // then the other formats are not tried
   FolderLock lock;
-  std::string reason = MakeFolders(root);  // empty while the publish may go on
-  if (!reason.empty()) {
+  PublishList list(root, onListed);
+  // A source that cannot be opened removes nothing: a mistyped name must not
+  // cost the last edition. It stays open while the last publish's files go, so
+  // that it is known by its file, whatever name leads to it.
+  SourceLineReader probe;
+  std::string reason;  // empty while the publish may go on
+  if (!probe.Open(sourcePath, reason)) {
+    window.ShowMessage("Cannot open source file: " + Trim(source) + ": " + reason);
+    result.AnyFailed = true;
+    sourceMissing = true;
+    reason.clear();
+  } else if (!(reason = MakeFolders(root)).empty()) {
     window.ShowMessage("Error! " + root + ": cannot create the folder: " + reason);
     result.AnyFailed = true;
   } else if (!(reason = LockEdition(lock, root)).empty()) {
     window.ShowMessage("Error! " + root + ": " + reason);
     result.AnyFailed = true;
   } else {
-    RemoveLastPublish(window, root, sourcePath, result.AnyFailed);
+    for (const std::string& line : ReadLastList(window, lock.Descriptor(), root)) {
+      if (IsListedName(line)) RemoveBelow(window, lock.Descriptor(), root, line, probe.Identity(), result.AnyFailed);
+    }
+    if (!(reason = list.Open(lock.Descriptor())).empty()) {
+      window.ShowMessage("Error! " + root + "/" + kPublishList + ": " + reason);
+      result.AnyFailed = true;
+    }
   }
+  probe.Close();
+  WatchedConversions watched(window, &list);
+  OutputRules kitRules;
+  kitRules.Refused = probe.Identity();
+  kitRules.Watch = &list;
 
+  bool first = true;
   for (const PublishFormat& format : kPublishFormats) {
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
+    if (sourceMissing && first) row.Outcome = "failed";
+    first = false;
     if (result.Cancelled || sourceMissing || !reason.empty()) {
       result.Formats.push_back(row);
       continue;
     }
-    const std::string dest = sub + "/" + Replace(format.Destination, "NAME", name);
     if (format.Index == kTypesetTex) {
-      TypesetRow(window, result, sourcePath, root, dest, row, written);
+      TypesetRow(window, result, sourcePath, root, lock.Descriptor(), kitRules,
+                 sub + "/" + Replace(format.Destination, "NAME", name), row, written);
+      list.Sync();
       result.Formats.push_back(row);
       continue;
     }
-    const FolderFiles before = ListFolderFiles(sub);
     bool ok = false;
-    const std::string subReason = MakeFolders(sub);
+    const std::string subReason = FormatFolder(lock.Descriptor(), format.Folder);
+    const FolderFiles before = subReason.empty() ? ListFolderFiles(sub) : FolderFiles();
+    const std::string dest = sub + "/" + Replace(format.Destination, "NAME", name);
     if (!subReason.empty()) {
-      window.ShowMessage("Error! " + sub + ": cannot create the folder: " + subReason);
+      window.ShowMessage("Error! " + sub + ": " + subReason);
     } else {
       window.SetSourceName(source);
       window.SetDestName(dest);
@@ -252,20 +517,27 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         }
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
-        if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub);
+        if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub, kitRules);
       }
-    }
-    const FolderFiles after = ListFolderFiles(sub);
-    for (const std::string& file : ChangedFiles(before, after)) {
-      written.push_back(std::string(format.Folder) + "/" + file);
-      ++row.Files;
-      row.Bytes += after.at(file).Size;
+      const FolderFiles after = ListFolderFiles(sub);
+      for (const std::string& file : ChangedFiles(before, after)) {
+        written.push_back(std::string(format.Folder) + "/" + file);
+        ++row.Files;
+        row.Bytes += after.at(file).Size;
+      }
+      list.Sync();
     }
     if (!result.Cancelled) row.Outcome = ok ? "done" : "failed";
     if (!ok && !result.Cancelled) result.AnyFailed = true;
     result.Formats.push_back(row);
   }
-  if (reason.empty()) WriteList(window, root, written, result.AnyFailed);
+  if (lock.Descriptor() >= 0 && reason.empty()) {
+    const std::string listReason = list.Finish(written);
+    if (!listReason.empty()) {
+      window.ShowMessage("Error! " + root + "/" + kPublishList + ": " + listReason);
+      result.AnyFailed = true;
+    }
+  }
 
   window.SetSourceName(keptSource);
   window.SetDestName(keptDest);

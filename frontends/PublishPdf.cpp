@@ -93,6 +93,20 @@ std::string ReadWholeFile(const std::string& path) {
   return text.str();
 }
 
+// A file of the job copied into the edition, written as every output file is:
+// a link there is replaced, never written through.
+void CopyOut(const std::string& from, const std::string& to, const OutputRules& rules) {
+  std::ifstream in(from, std::ios::binary);
+  if (!in) throw IoError(from, std::string("cannot read: ") + std::strerror(errno));
+  std::ostringstream text;
+  text << in.rdbuf();
+  TextFile file;
+  file.FollowRules(rules);
+  file.Create(to);
+  file.Write(text.str());
+  file.Close();
+}
+
 // The environment of tex and dvipdfmx: the program's own, but that every file
 // they may write (the DVI, PDF and log, font caches, generated fonts) stays in
 // the job's folder, TeX opens no file for writing elsewhere and reads no file
@@ -348,7 +362,7 @@ PdfOutcome TypesetIn(ConverterWindow& window, const PdfJob& job, const std::stri
   const bool keepLog = texFailed || findings.WidestOverfull > 1.0 || findings.MissingCharacters > 0;
   if (keepLog && !log.empty()) {
     MakeParentFolder(logFile);
-    CopyFile(work + "/" + name + ".log", logFile);
+    CopyOut(work + "/" + name + ".log", logFile, job.Rules);
   }
   if (texFailed) {
     const std::string error = !findings.FirstError.empty() ? findings.FirstError
@@ -367,7 +381,7 @@ PdfOutcome TypesetIn(ConverterWindow& window, const PdfJob& job, const std::stri
     return Failed(window, error, job.PdfFile + ": " + error);
   }
   MakeParentFolder(job.PdfFile);
-  CopyFile(work + "/" + name + ".pdf", job.PdfFile);
+  CopyOut(work + "/" + name + ".pdf", job.PdfFile, job.Rules);
   if (findings.WidestOverfull > 1.0) {
     char widest[32];
     std::snprintf(widest, sizeof widest, "%.1f", findings.WidestOverfull);

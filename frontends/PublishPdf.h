@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/TextFile.h"
+
 namespace mst {
 
 class ConverterWindow;
@@ -13,6 +15,7 @@ struct PdfJob {
   std::string TexFolder;  // the TeX edition: book files, version.tex, edition.tex and the kit
   std::string PdfFile;    // the PDF to write; a kept log goes beside it, NAME.log
   std::string Source;     // the edition's source: its header gives the document information
+  OutputRules Rules;      // what the PDF and the log obey, as every output file of the edition
 };
 
 struct PdfOutcome {

@@ -9,8 +9,6 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "base/Errors.h"
 #include "base/Paths.h"
@@ -94,15 +92,44 @@ bool ParseInteger(const std::string& text, int& result) {
 
 }  // namespace
 
-void IniFile::Load(const std::string& path) {
-  std::ifstream in(PlatformPath(path), std::ios::binary);
-  if (!in) {
-    lines_.clear();
-    return;
+IniFile::LoadResult IniFile::Load(const std::string& path) {
+  lines_.clear();
+  const std::string name = PlatformPath(path);
+  // Looked at before it is opened, and opened without waiting, so that a FIFO
+  // or a device named as the settings file neither hangs the run nor is read.
+  struct stat info {};
+  if (::stat(name.c_str(), &info) != 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+  // A folder in its place reads as empty, and saving then says why it cannot be written.
+  if (S_ISDIR(info.st_mode)) return LoadResult::Unreadable;
+  if (!S_ISREG(info.st_mode)) return LoadResult::NotRegular;
+  const int file = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (file < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Unreadable;
+  LoadResult result = LoadResult::Read;
+  std::string text;
+  if (::fstat(file, &info) != 0) {
+    result = LoadResult::Unreadable;
+  } else if (!S_ISREG(info.st_mode)) {
+    result = LoadResult::NotRegular;
+  } else if (info.st_size > kMaxSize) {
+    result = LoadResult::TooLarge;
+  } else {
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t count = ::read(file, buffer, sizeof buffer);
+      if (count < 0 && errno == EINTR) continue;
+      if (count < 0) result = LoadResult::Unreadable;
+      if (count <= 0) break;
+      text.append(buffer, static_cast<std::size_t>(count));
+      // A file that grows while it is read is too large all the same.
+      if (text.size() > static_cast<std::size_t>(kMaxSize)) {
+        result = LoadResult::TooLarge;
+        break;
+      }
+    }
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  LoadText(text.str());
+  ::close(file);
+  if (result == LoadResult::Read) LoadText(text);
+  return result;
 }
 
 void IniFile::LoadText(const std::string& text) {
@@ -269,31 +296,92 @@ std::string SettingsPathFor(const std::string& executablePath) {
 
 namespace {
 
+// Whether an address is "http://" or "https://", a host and an optional
+// ":port", and nothing after: the pages put it into links as it is.
+bool IsSiteAddress(const std::string& address) {
+  std::size_t at = 0;
+  for (const char* scheme : {"http://", "https://"}) {
+    const std::size_t length = std::strlen(scheme);
+    if (address.size() > length && SameName(address.substr(0, length), scheme)) at = length;
+  }
+  if (at == 0) return false;
+  const std::size_t hostStart = at;
+  auto hostByte = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
+  };
+  while (at < address.size() && hostByte(address[at])) ++at;
+  if (at == hostStart || address[hostStart] == '.' || address[hostStart] == '-') return false;
+  if (at == address.size()) return true;
+  if (address[at] != ':') return false;
+  const std::string port = address.substr(at + 1);
+  if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos) return false;
+  const long number = std::strtol(port.c_str(), nullptr, 10);
+  return number >= 1 && number <= 65535;
+}
+
 // A site address as the pages use it: without trailing "/"; empty or missing
-// keeps the built-in address.
-std::string ReadSiteAddress(const IniFile& ini, const char* key, const char* builtIn) {
+// keeps the built-in address, and so does one that is no web address of a site.
+std::string ReadSiteAddress(ConverterWindow& window, const std::string& path, const IniFile& ini, const char* key,
+                            const char* builtIn) {
   std::string address = Trim(ini.ReadString(kSection, key, ""));
   while (!address.empty() && address.back() == '/') address.pop_back();
-  return address.empty() ? builtIn : address;
+  if (address.empty()) return builtIn;
+  if (!IsSiteAddress(address)) {
+    window.ShowMessage("Warning: " + path + ": " + key +
+                       " is not an http:// or https:// address of a site (a host and an optional port): " +
+                       builtIn + " is used");
+    return builtIn;
+  }
+  return address;
+}
+
+// The first byte of a value that an INI line cannot hold (below 32, or 127), or npos.
+std::size_t ControlByteAt(const std::string& value) {
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(value[i]);
+    if (byte < 32 || byte == 127) return i;
+  }
+  return std::string::npos;
 }
 
 }  // namespace
 
 void LoadSettings(const std::string& path, ConverterWindow& window) {
   IniFile ini;
-  ini.Load(path);
+  switch (ini.Load(path)) {
+    case IniFile::LoadResult::NotRegular:
+      window.ShowMessage("Warning: " + path +
+                         ": the settings file is not a regular file: the defaults are used and it is left as it is");
+      break;
+    case IniFile::LoadResult::TooLarge:
+      window.ShowMessage("Warning: " + path +
+                         ": the settings file is over 1 MB: the defaults are used and it is left as it is");
+      break;
+    default: break;
+  }
   window.SetSourceName(ini.ReadString(kSection, "MSTFile", "zrv.mst"));
   window.SetDestName(ini.ReadString(kSection, "Dest", "zrv\\zrv.txt"));
   window.SetFormatIndex(ini.ReadInteger(kSection, "Format", 1));
   window.SetApocrypha(ini.ReadBool(kSection, "Apocrypha", false));
   window.SetZRVDraft(ini.ReadBool(kSection, "ZRVDraft", true));
-  window.Sites.Home = ReadSiteAddress(ini, "HomeSiteAddress", HomeSiteAddress);
-  window.Sites.TypoReport = ReadSiteAddress(ini, "TypoReportAddress", TypoReportAddress);
+  window.Sites.Home = ReadSiteAddress(window, path, ini, "HomeSiteAddress", HomeSiteAddress);
+  window.Sites.TypoReport = ReadSiteAddress(window, path, ini, "TypoReportAddress", TypoReportAddress);
 }
 
 void SaveSettings(const std::string& path, const ConverterWindow& window) {
+  const std::pair<const char*, std::string> names[] = {{"source", window.SourceName()},
+                                                       {"destination", window.DestName()}};
+  for (const auto& [what, value] : names) {
+    const std::size_t at = ControlByteAt(value);
+    if (at == std::string::npos) continue;
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "\\x%02X", static_cast<unsigned char>(value[at]));
+    throw IoError(PlatformPath(path), std::string("the ") + what + " name holds a control character (" +
+                                          byte + "), which the file cannot keep");
+  }
   IniFile ini;
-  ini.Load(path);
+  const IniFile::LoadResult loaded = ini.Load(path);
+  if (loaded == IniFile::LoadResult::NotRegular || loaded == IniFile::LoadResult::TooLarge) return;
   ini.WriteString(kSection, "MSTFile", window.SourceName());
   ini.WriteString(kSection, "Dest", window.DestName());
   ini.WriteInteger(kSection, "Format", window.FormatIndex());

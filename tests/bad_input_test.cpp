@@ -5,13 +5,16 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <string>
@@ -165,6 +168,8 @@ class Workspace {
       } else if (S_ISDIR(info.st_mode)) {
         entries[rel] = "dir " + mode;
         Collect(rel, entries);
+      } else if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode)) {
+        entries[rel] = "device " + std::to_string(major(info.st_rdev)) + ":" + std::to_string(minor(info.st_rdev));
       } else if (info.st_mode & S_IRUSR) {
         // Read as root or owner; a mode-000 file is compared by its mode and size only.
         entries[rel] = "file " + mode + (::access((dir_ / rel).c_str(), R_OK) == 0 ? ReadFileBytes(dir_ / rel)
@@ -273,10 +278,19 @@ TEST(BadInput, SourceAndDestinationFaultsFailCleanlyInEveryFormat) {
   }
 }
 
-// Files of a normal run, then the same names as links to /dev/full: every write
-// fails with "No space left on device" and the links stay links.
+// Files of a normal run, then the same names as device nodes of /dev/full (a
+// link would be replaced, not written through): every write fails with "No
+// space left on device" and the devices stay devices.
 TEST(BadInput, FullDiskFailsWithTheReasonInEveryFormat) {
-  if (!FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full on this machine";
+  struct stat full {};
+  if (::stat("/dev/full", &full) != 0 || !S_ISCHR(full.st_mode)) GTEST_SKIP() << "no /dev/full on this machine";
+  {
+    TempDir probe;
+    if (::mknod((probe / "full").c_str(), S_IFCHR | 0666, full.st_rdev) != 0) {
+      GTEST_SKIP() << "cannot make a device node (not root): " << std::strerror(errno);
+    }
+  }
+  const std::string device = "device " + std::to_string(major(full.st_rdev)) + ":" + std::to_string(minor(full.st_rdev));
   for (int format : BuiltFormats()) {
     for (bool everyFile : {true, false}) {
       SCOPED_TRACE("format " + std::to_string(format) + (everyFile ? ", every file full" : ", seal.txt full"));
@@ -287,7 +301,7 @@ TEST(BadInput, FullDiskFailsWithTheReasonInEveryFormat) {
       for (const auto& [name, bytes] : FilesIn(work / "out")) {
         if (name == "keep.dat" || (!everyFile && name != "seal.txt")) continue;
         ::unlink((work / ("out/" + name)).c_str());
-        ASSERT_EQ(::symlink("/dev/full", (work / ("out/" + name)).c_str()), 0);
+        ASSERT_EQ(::mknod((work / ("out/" + name)).c_str(), S_IFCHR | 0666, full.st_rdev), 0);
       }
       const auto before = work.Snapshot();
       CliRun run = work.Run(args);
@@ -295,11 +309,11 @@ TEST(BadInput, FullDiskFailsWithTheReasonInEveryFormat) {
       EXPECT_EQ(run.Status, 1) << run.Err;
       EXPECT_NE(run.Err.find("Error! out/"), std::string::npos) << run.Err;
       EXPECT_NE(run.Err.find("No space left on device"), std::string::npos) << run.Err;
-      // Only the book files of the run may be rewritten; links and other files stay.
+      // Only the book files of the run may be rewritten; devices and other files stay.
       EXPECT_EQ(ChangesOutside(before, work.Snapshot(), everyFile ? std::vector<std::string>{}
                                                                   : std::vector<std::string>{"out/"}),
                 std::vector<std::string>{});
-      EXPECT_EQ(work.Snapshot()["out/seal.txt"], "link /dev/full");
+      EXPECT_EQ(work.Snapshot()["out/seal.txt"], device);
       EXPECT_EQ(work.Snapshot()["out/keep.dat"], before.at("out/keep.dat"));
     }
   }

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "conversion/Conversion.h"
 #include "frontends/Batch.h"
+#include "frontends/CommandLine.h"
 #include "frontends/ConsoleWindow.h"
 
 namespace mst::test {
@@ -64,6 +65,43 @@ TEST_F(BatchFixture, TwelveStepsInOrderLeavingTheOptionsAlone) {
   EXPECT_FALSE(window.ZRVDraft());
   for (const char* folder : {"zrv/txt", "zrv/rtf", "qpt/htm", "qpt/tex"}) {
     EXPECT_TRUE(FileExists(std::string(folder) + "/seal.txt")) << folder;
+  }
+}
+
+// "quick --jobs N" takes a whole number from 1 up; anything else is refused
+// with exit status 2 and nothing is converted.
+TEST_F(BatchFixture, AJobCountThatIsNoWholeNumberFromOneUpConvertsNothing) {
+  struct Case {
+    std::vector<std::string> Args;
+    const char* Value;  // as the message quotes it
+  };
+  const Case refused[] = {
+      {{"quick", "--jobs", "0"}, "0"},      {{"quick", "--jobs", "-1"}, "-1"}, {{"quick", "--jobs", "abc"}, "abc"},
+      {{"quick", "--jobs=0"}, "0"},         {{"quick", "--jobs=2x"}, "2x"},   {{"quick", "--jobs", "1.5"}, "1.5"},
+      {{"quick", "--jobs", ""}, ""},        {{"quick", "--jobs"}, ""},        {{"quick", "--jobs", "+2"}, "+2"},
+      {{"quick", "--jobs=4", "--jobs=0"}, "0"},
+  };
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.Args.back());
+    BatchWindow window;
+    const StartupResult result = HandleCommandLine(window, c.Args);
+    EXPECT_EQ(result.Action, StartupAction::Refused);
+    EXPECT_EQ(ExitStatusOf(result), 2);
+    EXPECT_EQ(window.Started, std::vector<std::string>{});
+    EXPECT_EQ(window.Messages,
+              std::vector<std::string>{std::string("Error! --jobs needs a whole number from 1 up, not \"") + c.Value + "\""});
+    EXPECT_FALSE(FileExists("zrv/txt/seal.txt"));
+  }
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"quick", "--jobs", "3"},
+                                               std::vector<std::string>{"quick", "--jobs=0012"},
+                                               std::vector<std::string>{"quick", "--jobs", "99999999999999"}}) {
+    SCOPED_TRACE(args.back());
+    BatchWindow window;
+    const StartupResult result = HandleCommandLine(window, args);
+    EXPECT_EQ(result.Action, StartupAction::BatchRan);
+    EXPECT_EQ(ExitStatusOf(result), 0);
+    EXPECT_TRUE(window.Messages.empty()) << window.Messages[0];
+    EXPECT_TRUE(FileExists("qpt/tex/seal.txt"));
   }
 }
 

@@ -517,6 +517,30 @@ TEST_F(CheckCli, ExitStatusesAndOutput) {
   EXPECT_FALSE(FileExists(dir_ / "settings.INI"));
 }
 
+// Control bytes of a mark and of the source's name are shown as "\\xHH": a line
+// end in a name must not begin a finding line of its own.
+TEST_F(CheckCli, ControlBytesOfMarksAndNamesAreShownAsHex) {
+  const std::string name = "x\n" "x.mst:1:1: error: forged\x1b[2J.mst";
+  WriteFileBytes(dir_ / name, kHead + "<SC1><SV1>a<SC\x07\x1b]0;t\x07>\n<ZZ>\n");
+  EXPECT_EQ(Run("check \"$(printf 'x\\nx.mst:1:1: error: forged\\033[2J.mst')\""), 1) << err_;
+  const std::string shown = "x\\x0Ax.mst:1:1: error: forged\\x1B[2J.mst";
+  EXPECT_EQ(out_.find('\x07'), std::string::npos) << out_;
+  EXPECT_EQ(out_.find('\x1b'), std::string::npos) << out_;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0, end; (end = out_.find('\n', start)) != std::string::npos; start = end + 1) {
+    lines.push_back(out_.substr(start, end - start));
+  }
+  ASSERT_GE(lines.size(), 2u) << out_;
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].rfind(shown + ":", 0), 0u) << lines[i];
+  }
+  EXPECT_NE(out_.find(":3:12: error: chapter \"\\x07\\x1B]0;t\\x07\" is not a number"), std::string::npos) << out_;
+  EXPECT_EQ(lines.back(), "1 error, 0 warnings");
+  // A name that cannot be opened is said in the same way.
+  EXPECT_EQ(Run("check \"$(printf 'none\\n.mst')\""), 2);
+  EXPECT_EQ(err_, "Cannot open source file: none\\x0A.mst\n");
+}
+
 TEST_F(CheckCli, MessagesOfAConversionBeginWithTheirPlace) {
   WriteFileBytes(dir_ / "src.mst", kHead + "<SC1><SV1>a<SVx>b<RF>c\n<SV2>d<CM>\n");
   ::mkdir((dir_ / "out").c_str(), 0755);

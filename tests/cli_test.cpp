@@ -95,6 +95,30 @@ TEST_F(CliFixture, UnwritableSettingsAreReportedWithoutFailingTheConversion) {
   EXPECT_TRUE(FileExists(dir_ / "y.mst"));
 }
 
+// A line end in a name would save a line of its own into the settings file,
+// a key such as HomeSiteAddress that every later page would link to: the
+// conversion runs, the settings stay as they were, and one warning says why.
+TEST_F(CliFixture, ANameWithALineEndIsNotSavedIntoTheSettings) {
+  const std::string source = "s.mst\nHomeSiteAddress=javascript:alert(1)";
+  WriteFileBytes(dir_ / source, "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>x<CM>\n");
+  ::mkdir((dir_ / "out").c_str(), 0755);
+  const std::string settings = Crlf({"[MSTCnvt]", "MSTFile=old.mst"});
+  WriteFileBytes(dir_ / "mstcnvt-cli.INI", settings);
+  CliRun run = Run("\"$(printf 's.mst\\nHomeSiteAddress=javascript:alert(1)')\" out/x.htm /H");
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_TRUE(FileExists(dir_ / "out/Genesis.htm"));
+  EXPECT_EQ(run.err, "Cannot save the settings: " + (dir_ / "mstcnvt-cli.INI") +
+                         ": the source name holds a control character (\\x0A), which the file cannot keep\n");
+  EXPECT_EQ(ReadFileBytes(dir_ / "mstcnvt-cli.INI"), settings);
+  // A later run's pages link home as before.
+  WriteFileBytes(dir_ / "s.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>x<CM>\n");
+  ::mkdir((dir_ / "later").c_str(), 0755);
+  EXPECT_EQ(Run("s.mst later/x.htm /H").status, 0);
+  const std::string page = ReadFileBytes(dir_ / "later/Genesis.htm");
+  EXPECT_EQ(page.find("javascript:"), std::string::npos);
+  EXPECT_NE(page.find("<a href=\"https://bible.example.org/\">[Home]</a>"), std::string::npos) << page;
+}
+
 TEST_F(CliFixture, SettingsVariableNamesTheFile) {
   WriteFileBytes(dir_ / "src.mst", "<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>x<CM>\n");
   WriteFileBytes(dir_ / "named.INI", Crlf({"[MSTCnvt]", "Apocrypha=1"}));

@@ -2,12 +2,19 @@
 // it with a copy of the console program; and the cancel of a publish.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -64,8 +71,9 @@ class PublishFixture : public ::testing::Test {
     WriteFileBytes(dir_ / "zrv.mst", ReadFileBytes(std::string(MST_SAMPLES_DIR) + "/zrv.mst"));
   }
   int Run(const std::string& args) {
-    const std::string command = "cd '" + dir_.Path() + "' && env -u MSTCNVT_SETTINGS ./mstcnvt-cli " + args +
-                                " >stdout.txt 2>stderr.txt";
+    // A publish that hangs ends after a minute (status 124) instead of holding the suite up.
+    const std::string command = "cd '" + dir_.Path() + "' && env -u MSTCNVT_SETTINGS timeout -s KILL 60 ./mstcnvt-cli " +
+                                args + " >stdout.txt 2>stderr.txt";
     const int raw = std::system(command.c_str());
     out_ = ReadFileBytes(dir_ / "stdout.txt");
     err_ = ReadFileBytes(dir_ / "stderr.txt");
@@ -311,6 +319,228 @@ TEST(Publish, CancelEndsTheRunningFormatAndSkipsTheRest) {
   const std::size_t total = table.find("\ntotal ");
   ASSERT_NE(total, std::string::npos) << table;
   EXPECT_EQ(table.substr(table.size() - 10), "cancelled\n") << table;
+}
+
+// ---- Links, odd files and a publish cut short -----------------------------------------
+
+// Every file below a folder, by its path there ("txt/Genesis.txt"); links and
+// other odd files are named with what they are.
+std::map<std::string, std::string> Tree(const std::string& root, const std::string& below = "") {
+  std::map<std::string, std::string> files;
+  DIR* dir = ::opendir((root + "/" + below).c_str());
+  if (dir == nullptr) return files;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    const std::string path = below.empty() ? name : below + "/" + name;
+    struct stat info {};
+    if (::lstat((root + "/" + path).c_str(), &info) != 0) continue;
+    if (S_ISDIR(info.st_mode)) {
+      files.merge(Tree(root, path));
+    } else if (S_ISREG(info.st_mode)) {
+      files[path] = ReadFileBytes(root + "/" + path);
+    } else {
+      files[path] = "(not a regular file)";
+    }
+  }
+  ::closedir(dir);
+  return files;
+}
+
+std::string Outcomes(const PublishResult& result) {
+  std::string outcomes;
+  for (const PublishedFormat& row : result.Formats) outcomes += row.Folder + " " + row.Outcome + ", ";
+  return outcomes;
+}
+
+// A link out of the edition's folder (a subfolder, a kit file) or a file with
+// another name outside: nothing is removed or written through it.
+TEST(Publish, LinksPlantedInTheEditionLeadNowhere) {
+  TempDir dir;
+  const std::string source = std::string(MST_SAMPLES_DIR) + "/zrv.mst";
+  ::mkdir((dir / "victim").c_str(), 0755);
+  WriteFileBytes(dir / "victim/thesis.doc", "years of work");
+  WriteFileBytes(dir / "victim/zrv.css", "the victim's style sheet");
+  WriteFileBytes(dir / "victim/macros.tex", "the victim's macros");
+  WriteFileBytes(dir / "victim/book.pdf", "the victim's book");
+  const auto victim = Tree(dir / "victim");
+  ::mkdir((dir / "ed").c_str(), 0755);
+  ASSERT_EQ(::symlink("../victim", (dir / "ed/txt").c_str()), 0);
+  WriteFileBytes(dir / "ed/queue", "a file where a folder goes");
+  ::mkdir((dir / "ed/htm").c_str(), 0755);
+  ASSERT_EQ(::symlink("../../victim/zrv.css", (dir / "ed/htm/zrv.css").c_str()), 0);
+  ::mkdir((dir / "ed/tex").c_str(), 0755);
+  ASSERT_EQ(::link((dir / "victim/macros.tex").c_str(), (dir / "ed/tex/mstmacros.tex").c_str()), 0);
+  ::mkdir((dir / "ed/pdf").c_str(), 0755);
+  ASSERT_EQ(::symlink("../../victim/book.pdf", (dir / "ed/pdf/zrv.pdf").c_str()), 0);
+  WriteFileBytes(dir / "ed/publish.lst", "txt/thesis.doc\r\n");
+
+  MemoryWindow window;
+  const PublishResult result = PublishEdition(window, source, dir / "ed", false, false, MST_SOURCE_DIR);
+  EXPECT_EQ(Tree(dir / "victim"), victim);
+  EXPECT_TRUE(result.AnyFailed);
+  for (const PublishedFormat& row : result.Formats) {
+    if (row.Folder == "pdf") {
+      // "done, N pages", or not run where plain TeX is not installed.
+      EXPECT_TRUE(row.Outcome.rfind("done", 0) == 0 || row.Outcome.rfind("not run", 0) == 0) << row.Outcome;
+      struct stat pdf {};
+      if (row.Outcome.rfind("done", 0) == 0) {
+        EXPECT_TRUE(::lstat((dir / "ed/pdf/zrv.pdf").c_str(), &pdf) == 0 && S_ISREG(pdf.st_mode));
+      }
+      continue;
+    }
+    EXPECT_EQ(row.Outcome, row.Folder == "txt" || row.Folder == "queue" ? "failed" : "done") << Outcomes(result);
+  }
+  const std::vector<std::string> said(window.Messages.begin(), window.Messages.end());
+  for (const std::string& message :
+       {"Warning: " + (dir / "ed/txt/thesis.doc") + ": not removed: txt is not a folder of this edition",
+        "Error! " + (dir / "ed/txt") + ": is a symbolic link: nothing is written through it",
+        "Error! " + (dir / "ed/queue") + ": is not a folder"}) {
+    EXPECT_NE(std::find(said.begin(), said.end(), message), said.end()) << message;
+  }
+  // The kit's files are the project's, in files of their own.
+  EXPECT_EQ(ReadFileBytes(dir / "ed/htm/zrv.css"), ReadFileBytes(std::string(MST_SOURCE_DIR) + "/site/zrv.css"));
+  EXPECT_EQ(ReadFileBytes(dir / "ed/tex/mstmacros.tex"),
+            ReadFileBytes(std::string(MST_SOURCE_DIR) + "/tex/mstmacros.tex"));
+  struct stat info {};
+  ASSERT_EQ(::lstat((dir / "ed/htm/zrv.css").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISREG(info.st_mode));
+}
+
+// A mistyped source costs nothing: the last edition stays as it was.
+TEST(Publish, ASourceThatCannotBeOpenedRemovesNothing) {
+  TempDir dir;
+  MemoryWindow window;
+  ASSERT_FALSE(PublishEdition(window, std::string(MST_SAMPLES_DIR) + "/zrv.mst", dir / "ed", false, false,
+                              MST_SOURCE_DIR)
+                   .AnyFailed);
+  const auto before = Tree(dir / "ed");
+  ASSERT_GT(before.size(), 70u);
+  window.Messages.clear();
+  const PublishResult result = PublishEdition(window, dir / "ed.mts", dir / "ed", false, false, MST_SOURCE_DIR);
+  EXPECT_TRUE(result.AnyFailed);
+  EXPECT_EQ(window.Messages,
+            std::vector<std::string>{"Cannot open source file: " + (dir / "ed.mts") + ": No such file or directory"});
+  EXPECT_EQ(Tree(dir / "ed"), before);
+}
+
+// A source of many books (the whole Old and New Testaments, a chapter or two each).
+std::string ManyBooks() {
+  std::string text = "<H1>Many<H2>MNY<H4>Draft.<H000>\n<BO>";
+  for (int book = 1; book <= 90; ++book) {
+    if (book > 39 && book < 64) continue;
+    text += "<SB" + std::to_string(book) + "><TT>Book " + std::to_string(book) + "<Tt>\n";
+    for (int chapter = 1; chapter <= 2; ++chapter) {
+      text += "<SC" + std::to_string(chapter) + "><SV1>In the beginning.<RF>A note.<Rf><SV2>And then.<CM>\n";
+    }
+  }
+  return text + "<ZZ>\n";
+}
+
+// A publish killed after any of its files, then a publish of a smaller
+// edition: what is left is what a publish into a new folder gives. The kill
+// comes after the Nth file, once the (N+1)th is listed but not yet made.
+TEST(Publish, APublishKilledAtAnyFileIsUndoneByTheNext) {
+  TempDir dir;
+  WriteFileBytes(dir / "many.mst", ManyBooks());
+  const std::string small = std::string(MST_SAMPLES_DIR) + "/zrv.mst";
+  MemoryWindow window;
+  std::size_t total = 0;
+  const PublishResult whole = PublishEdition(window, dir / "many.mst", dir / "whole", false, true, MST_SOURCE_DIR,
+                                             [&](const std::string&) { ++total; });
+  ASSERT_FALSE(whole.AnyFailed) << Outcomes(whole) << (window.Messages.empty() ? "" : window.Messages[0]);
+  ASSERT_GT(total, 400u);
+  ASSERT_FALSE(PublishEdition(window, small, dir / "fresh", false, true, MST_SOURCE_DIR).AnyFailed);
+  const auto fresh = Tree(dir / "fresh");
+
+  for (const std::size_t kill : {std::size_t(0), std::size_t(1), std::size_t(9), total / 3, total / 2,
+                                 total * 3 / 4, total - 1}) {
+    SCOPED_TRACE("killed after file " + std::to_string(kill) + " of " + std::to_string(total));
+    const std::string folder = dir / ("cut" + std::to_string(kill));
+    const pid_t child = ::fork();
+    if (child == 0) {
+      MemoryWindow cut;
+      std::size_t listed = 0;
+      PublishEdition(cut, dir / "many.mst", folder, false, true, MST_SOURCE_DIR, [&](const std::string&) {
+        if (listed++ == kill) ::raise(SIGKILL);
+      });
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the publish ran to its end";
+    MemoryWindow next;
+    const PublishResult again = PublishEdition(next, small, folder, false, true, MST_SOURCE_DIR);
+    EXPECT_FALSE(again.AnyFailed) << Outcomes(again) << (next.Messages.empty() ? "" : next.Messages[0]);
+    const auto left = Tree(folder);
+    for (const auto& [name, content] : left) EXPECT_EQ(fresh.count(name), 1u) << name << " is left over";
+    for (const auto& [name, content] : fresh) EXPECT_EQ(left.count(name), 1u) << name << " is missing";
+    EXPECT_TRUE(left == fresh) << "the same files, but not the same bytes";
+  }
+
+  // A full disk (a file size limit stands for it): writes fail, the list's
+  // among them, and the list is not replaced by a short one at the end.
+  SCOPED_TRACE("a full disk");
+  const std::string folder = dir / "full";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 8192;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+    MemoryWindow full;
+    ::_exit(PublishEdition(full, dir / "many.mst", folder, false, true, MST_SOURCE_DIR).AnyFailed ? 0 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 0) << "3: no file size limit, 4: the publish did not fail";
+  ASSERT_GT(Tree(folder).size(), 100u);
+  MemoryWindow next;
+  EXPECT_FALSE(PublishEdition(next, small, folder, false, true, MST_SOURCE_DIR).AnyFailed);
+  const auto left = Tree(folder);
+  for (const auto& [name, content] : left) EXPECT_EQ(fresh.count(name), 1u) << name << " is left over";
+  EXPECT_TRUE(left == fresh);
+}
+
+// A list that is a link, a file with another name or a FIFO: publish neither
+// waits on it, nor reads through a link, nor writes the list over another file.
+TEST_F(PublishFixture, AListThatIsNoFileOfItsOwnIsNeitherReadNorWrittenThrough) {
+  struct Case {
+    const char* Name;
+    std::function<int(const std::string& list, const std::string& target)> Plant;
+    bool Read;  // the listed keep.txt is removed
+    const char* Warning;
+  };
+  const Case cases[] = {
+      {"symbolic link", [](const std::string& list, const std::string& target) {
+         return ::symlink(target.c_str(), list.c_str()); }, false, "not read: it is a symbolic link"},
+      {"hard link", [](const std::string& list, const std::string& target) {
+         return ::link(target.c_str(), list.c_str()); }, true, nullptr},
+      {"FIFO", [](const std::string& list, const std::string&) { return ::mkfifo(list.c_str(), 0644); }, false,
+       "not read: it is not a regular file"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string ed = "ed" + std::to_string(++n);
+    const std::string target = dir_ / (ed + "-target.lst");
+    WriteFileBytes(target, "txt/keep.txt\r\n");
+    ::mkdir((dir_ / ed).c_str(), 0755);
+    ::mkdir((dir_ / ed + "/txt").c_str(), 0755);
+    WriteFileBytes(dir_ / ed + "/txt/keep.txt", "kept");
+    ASSERT_EQ(c.Plant(dir_ / ed + "/publish.lst", target), 0);
+    EXPECT_EQ(Run("publish zrv.mst " + ed), 0) << err_;
+    EXPECT_EQ(err_, c.Warning == nullptr ? std::string() : "Warning: " + ed + "/publish.lst: " + c.Warning + "\n");
+    EXPECT_EQ(ReadFileBytes(target), "txt/keep.txt\r\n");
+    EXPECT_EQ(FileExists(dir_ / ed + "/txt/keep.txt"), !c.Read);
+    struct stat info {};
+    ASSERT_EQ(::lstat((dir_ / ed + "/publish.lst").c_str(), &info), 0);
+    ASSERT_TRUE(S_ISREG(info.st_mode)) << "it would be waited on";
+    EXPECT_EQ(info.st_nlink, 1u);
+    EXPECT_NE(ReadFileBytes(dir_ / ed + "/publish.lst").find("txt/Genesis.txt\r\n"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@
 #include "formats/Formats.h"
 #include "frontends/Batch.h"
 #include "frontends/CommandLine.h"
+#include "frontends/ConsoleWindow.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/MemoryWindow.h"
 #include "frontends/Settings.h"
@@ -283,6 +284,11 @@ void TMSTConverterMainForm::SetConvertEnabled(bool enabled) { GoBitBtn->setEnabl
 
 void TMSTConverterMainForm::ProcessMessages() {
   if (++tokens_ % kTokensBetweenClockReads != 0) return;
+  // Each conversion of a batch or a publish sets KeepGoing anew: every one is cancelled.
+  if (InterruptSignal() != 0) {
+    Converter().Cancel();
+    HandleInterrupt();
+  }
   const auto now = std::chrono::steady_clock::now();
   if (now < nextPump_) return;
   nextPump_ = now + kEventInterval;
@@ -363,7 +369,7 @@ void TMSTConverterMainForm::FormActivate() {
   startupRun_ = false;
   --runDepth_;
   if (result.Action != StartupAction::WaitForUser) {
-    exitStatus_ = ExitStatusOf(result);
+    exitStatus_ = ExitStatusOf(result, InterruptSignal());
     std::fputs(result.Report.c_str(), stdout);
     closeAfterRun_ = false;
     close();
@@ -414,7 +420,20 @@ void TMSTConverterMainForm::CheckBtnClick() {
   ShowFindings("Check", lines);
 }
 
+void TMSTConverterMainForm::HandleInterrupt() {
+  const int signal = InterruptSignal();
+  if (signal == 0 || interrupted_) return;
+  interrupted_ = true;
+  activated_ = true;  // a command line not yet handled is not run
+  exitStatus_ = 128 + signal;
+  Converter().Cancel();
+  // A message box waiting for OK would hold the conversion (or the close) up.
+  if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+  close();  // during a run, once its files are finished
+}
+
 void TMSTConverterMainForm::Timer1Timer() {
+  HandleInterrupt();
   const TReadMST* reader = Converter().Reader();
   if (reader == nullptr) {
     VerseLabel->clear();

@@ -77,7 +77,8 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   bool StartupHandled() const { return activated_; }
   const std::string& SettingsPath() const { return settings_.Path; }
   // The program's exit status after a one-shot command-line run (as the console
-  // program's: 1 failed, 130 cancelled); 0 when the window waited for the user.
+  // program's: 1 failed, 130 cancelled); 0 when the window waited for the user;
+  // 128 + the signal's number after Ctrl-C, SIGTERM or SIGHUP closed the window.
   int ExitStatus() const { return exitStatus_; }
 
   // The controls, by their names.
@@ -128,6 +129,10 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   void EndRun();
   // A scrollable list of lines with an OK button.
   void ShowFindings(const QString& title, const QStringList& lines);
+  // Ctrl-C, SIGTERM and SIGHUP (once InstallInterruptHandler has run) act as
+  // Cancel and then Exit: a running conversion finishes its open file and
+  // writes "seal.txt", then the window closes with 128 + the signal's number.
+  void HandleInterrupt();
 
   SettingsLocation settings_;
   std::vector<std::string> args_;
@@ -137,6 +142,7 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   int runDepth_ = 0;
   bool closeAfterRun_ = false;
   bool startupRun_ = false;  // the command line or the batch mode is running
+  bool interrupted_ = false;  // a signal has closed (or is closing) the window
   QStringList warnings_;     // of the running Convert-button conversion
   int endedWarnings_ = 0;    // its warning count, once the driver has ended it
   std::chrono::steady_clock::duration modalTime_{};  // of the running conversion

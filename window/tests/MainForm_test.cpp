@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -11,20 +12,25 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "WindowTestSupport.h"
 #include "conversion/Conversion.h"
+#include "frontends/ConsoleWindow.h"
 #include "window/Application.h"
 #include "window/MainForm.h"
 
@@ -91,6 +97,24 @@ class WhenConverting : public QObject {
   std::function<void()> act_;
   QTimer timer_;
   bool done_ = false;
+};
+
+// Raises a signal in the middle of its first conversion, after a few thousand tokens.
+class RaisingForm : public TMSTConverterMainForm {
+ public:
+  using TMSTConverterMainForm::TMSTConverterMainForm;
+  void ProcessMessages() override {
+    if (Signal != 0 && !Raised && ++tokens_ == 5000) {
+      Raised = true;
+      ::raise(Signal);
+    }
+    TMSTConverterMainForm::ProcessMessages();
+  }
+  int Signal = 0;
+  bool Raised = false;
+
+ private:
+  int tokens_ = 0;
 };
 
 // Lines of a CR LF text.
@@ -928,6 +952,121 @@ class MainFormTest : public QObject {
       QVERIFY2(Exists(work / (std::string(dirs[i]) + "/seal.txt")) == (i < 3), dirs[i]);
     }
     QVERIFY(ReadBytes(work / "mstcnvt.INI").find("Dest=qpt\\tex\\qpt.tex\r\nFormat=7\r\n") != std::string::npos);
+  }
+
+  // SIGTERM, SIGHUP (and Ctrl-C) act as Cancel, then Exit: the open file is
+  // finished, "seal.txt" written, the settings saved, and the window closes
+  // with 128 + the signal's number; the same for a command line, the batch
+  // mode and publish, and for a window that is only waiting.
+  void signalsCancelThenClose_data() {
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("signal");
+    QTest::newRow("Convert, SIGTERM") << "convert" << SIGTERM;
+    QTest::newRow("Convert, SIGHUP") << "convert" << SIGHUP;
+    QTest::newRow("command line, SIGHUP") << "command line" << SIGHUP;
+    QTest::newRow("quick, SIGTERM") << "quick" << SIGTERM;
+    QTest::newRow("publish, SIGTERM") << "publish" << SIGTERM;
+    QTest::newRow("waiting, SIGTERM") << "waiting" << SIGTERM;
+    QTest::newRow("waiting, Ctrl-C") << "waiting" << SIGINT;
+  }
+
+  void signalsCancelThenClose() {
+    QFETCH(QString, run);
+    QFETCH(int, signal);
+    WorkingDir work;
+    WriteBytes(work / "big.mst", LargeSource(3 << 20));
+    WriteBytes(work / "zrv.mst", LargeSource(1 << 20));
+    WriteBytes(work / "qpt.mst", kSmallSource);
+    for (const char* dir : {"zrv/txt", "zrv/queue", "zrv/rtf", "qpt/txt"}) MakeDir(work / dir);
+    ModalAnswerer answers;
+    mst::InstallInterruptHandler();
+    Args args;
+    if (run == "command line") args = {"big.mst", "big-copy.mst", "/M"};
+    if (run == "quick") args = {"quick"};
+    if (run == "publish") args = {"publish", "big.mst", "ed"};
+    auto form = std::make_unique<RaisingForm>(work / "x.INI", args);
+    if (run != "waiting") form->Signal = signal;
+    form->show();
+    QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->Converting(), 20000);
+    if (run == "convert") {
+      form->SourceEdit->setText("big.mst");
+      form->DestEdit->setText("big-copy.mst");
+      form->FormatButtons->button(3)->setChecked(true);
+      QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    } else if (run == "waiting") {
+      ::raise(signal);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!form->isVisible(), 20000);
+    const int status = form->ExitStatus();
+    // The flag of this process is cleared again, and the signals are theirs again.
+    mst::InstallInterruptHandler();
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) std::signal(s, SIG_DFL);
+    QCOMPARE(status, 128 + signal);
+    QVERIFY(!form->Converting());
+    QVERIFY(answers.Texts.isEmpty());
+    QVERIFY(Exists(work / "x.INI"));  // saved on the way out
+    if (run == "waiting") return;
+    QVERIFY(form->Raised);
+    // The files that the signal cut short, finished as at a normal end.
+    std::vector<std::string> finished;
+    auto booksIn = [&](const std::string& folder) {
+      for (const QString& name : QDir(QString::fromStdString(work / folder)).entryList(QDir::Files)) {
+        if (name != "seal.txt") finished.push_back(ReadBytes(work / (folder + "/" + name.toStdString())));
+      }
+    };
+    if (run == "convert" || run == "command line") {
+      QVERIFY(Exists(work / "seal.txt"));
+      finished.push_back(ReadBytes(work / "big-copy.mst"));
+    } else if (run == "quick") {
+      QVERIFY(Exists(work / "zrv/txt/seal.txt"));
+      QVERIFY(!Exists(work / "zrv/queue/seal.txt"));  // no later step ran
+      booksIn("zrv/txt");
+    } else {
+      QVERIFY(Exists(work / "ed/txt/seal.txt"));
+      QVERIFY(!Exists(work / "ed/queue"));  // no later format ran
+      QVERIFY(ReadBytes(work / "ed/publish.lst").find("txt/seal.txt\r\n") != std::string::npos);
+      booksIn("ed/txt");
+    }
+    QVERIFY(!finished.empty());
+    std::size_t total = 0;
+    for (const std::string& file : finished) {
+      total += file.size();
+      QVERIFY(file.size() > 2 && file.compare(file.size() - 2, 2, "\r\n") == 0);
+    }
+    const std::size_t source = run == "quick" ? 1u << 20 : 3u << 20;
+    QVERIFY2(total < source / 2, "the signal came too late to cancel");
+  }
+
+  // The program itself: SIGTERM during a command-line conversion ends it with
+  // 143 once the open file is finished and "seal.txt" written.
+  void programEndsOnSigtermWithItsFilesFinished() {
+    WorkingDir work;
+    WriteBytes(work / "big.mst", LargeSource(16 << 20));
+    QProcess program;
+    program.setWorkingDirectory(work.Path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("MSTCNVT_SETTINGS", QString::fromStdString(work / "program.INI"));
+    program.setProcessEnvironment(environment);
+    program.start(MST_WINDOW_PROGRAM, {"big.mst", "big-copy.mst", "/M"});
+    QVERIFY(program.waitForStarted());
+    // Looked at every millisecond: the conversion is fast.
+    const std::string copyPath = work / "big-copy.mst";
+    struct stat copyInfo {};
+    QElapsedTimer waited;
+    waited.start();
+    while ((::stat(copyPath.c_str(), &copyInfo) != 0 || copyInfo.st_size < 200000) && waited.elapsed() < 30000) {
+      ::usleep(1000);
+    }
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 143);
+    QVERIFY(Exists(work / "seal.txt"));
+    const std::string copy = ReadBytes(work / "big-copy.mst");
+    QVERIFY2(copy.size() < (16u << 20) / 2, "the signal came too late to cancel");
+    QVERIFY(copy.compare(copy.size() - 2, 2, "\r\n") == 0);
+    QVERIFY(ReadBytes(work / "program.INI").find("MSTFile=big.mst\r\n") != std::string::npos);
   }
 
   // A source file dropped on the window (or on an edit) fills SourceEdit.
