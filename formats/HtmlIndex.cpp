@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/HtmlText.h"
+#include "source/BookTables.h"
 
 namespace mst {
 
@@ -60,10 +61,13 @@ std::string EditionIndexPage(const std::string& name, const std::string& code, s
       std::string link = "<li><a href=\"";
       AppendHtmlAttribute(link, book->File);
       link += "\">";
-      if (book->Title.empty()) {
-        AppendHtmlText(link, book->File);
-      } else {
+      // A book without a title of its own has its number for one: then its name.
+      if (book->Title.find_first_not_of("0123456789") != std::string::npos) {
         link += book->Title;
+      } else if (!BookNameOf(book->Number).empty()) {
+        AppendHtmlText(link, BookNameOf(book->Number));
+      } else {
+        link += part.Heading;
       }
       link += "</a></li>";
       Line(page, link);

@@ -20,6 +20,7 @@
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
 #include "frontends/PublishPdf.h"
+#include "frontends/SiteIndex.h"
 #include "source/ReadMST.h"
 
 namespace mst {
@@ -54,6 +55,8 @@ const PublishFormat kPublishFormats[] = {
     {8, "EPUB", "epub", "NAME.epub", nullptr},
     {9, "USFM", "usfm", "NAME.usfm", nullptr},
 };
+
+constexpr int kHtmlFormat = 4;
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
@@ -518,6 +521,17 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
         if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub, kitRules);
+        if (ok && format.Index == kHtmlFormat) {
+          // The edition's own index over the kit's page, which links every book there is.
+          try {
+            WriteEditionIndex(sub, sourcePath, ChangedFiles(before, ListFolderFiles(sub)), kitRules);
+          } catch (const std::exception& error) {
+            window.ShowMessage(std::string("Error! ") + error.what());
+            ok = false;
+          }
+          result.ExampleAddresses =
+              window.Sites.Home == HomeSiteAddress || window.Sites.TypoReport == TypoReportAddress;
+        }
       }
       const FolderFiles after = ListFolderFiles(sub);
       for (const std::string& file : ChangedFiles(before, after)) {
@@ -565,6 +579,10 @@ std::string PublishTable(const PublishResult& result) {
                 static_cast<unsigned long long>(bytes),
                 result.Cancelled ? "cancelled" : result.AnyFailed ? "failed" : "done");
   table += line;
+  if (result.ExampleAddresses) {
+    table += std::string("The HTML pages link to the example sites ") + HomeSiteAddress + " and " +
+             TypoReportAddress + ": set HomeSiteAddress and TypoReportAddress in the settings file's [MSTCnvt].\n";
+  }
   return table;
 }
 

@@ -34,7 +34,8 @@ std::string ReadPage(const std::string& path) {
 
 }  // namespace
 
-void WriteEditionIndex(const std::string& folder, const std::string& source, const std::vector<std::string>& pages) {
+void WriteEditionIndex(const std::string& folder, const std::string& source, const std::vector<std::string>& pages,
+                       const OutputRules& rules) {
   // A book's page is named from its short name.
   std::map<std::string, unsigned> numbers;
   for (unsigned number = 0; number < static_cast<unsigned>(kShortNameCount); ++number) {
@@ -60,6 +61,7 @@ void WriteEditionIndex(const std::string& folder, const std::string& source, con
   while (!code.empty() && (code.back() == ' ' || code.back() == '\t')) code.pop_back();
 
   TextFile index;
+  index.FollowRules(rules);
   index.Create(folder + "/" + kIndexPage);
   const std::string page = EditionIndexPage(name, code, books);
   index.Write(page);

@@ -21,7 +21,7 @@ TEST(EditionIndex, BooksInCanonicalOrderUnderTheirParts) {
   const std::string page = EditionIndexPage(
       "King James Version", "ZRV",
       {{64, "Matthew.htm", "Matthew"}, {19, "Psalms.htm", "Psalms"}, {1, "Genesis.htm", "Genesis"},
-       {91, "helps.htm", "Helps &amp; maps"}, {40, "Tobit.htm", ""}});
+       {91, "helps.htm", "91"}, {40, "Tobit.htm", ""}, {39, "Malachi.htm", "39"}});
   EXPECT_EQ(Body(page),
             "<h1>King James Version (ZRV)</h1>\r\n"
             "<p>Choose a book. Words that need explaining are in the <a href=\"glossary.htm\">glossary</a>.</p>\r\n"
@@ -29,10 +29,11 @@ TEST(EditionIndex, BooksInCanonicalOrderUnderTheirParts) {
             "<ul class=\"books\">\r\n"
             "<li><a href=\"Genesis.htm\">Genesis</a></li>\r\n"
             "<li><a href=\"Psalms.htm\">Psalms</a></li>\r\n"
+            "<li><a href=\"Malachi.htm\">Malachi</a></li>\r\n"
             "</ul>\r\n"
             "<h2>Deuterocanonical books and Apocrypha</h2>\r\n"
             "<ul class=\"books\">\r\n"
-            "<li><a href=\"Tobit.htm\">Tobit.htm</a></li>\r\n"
+            "<li><a href=\"Tobit.htm\">Tobit</a></li>\r\n"
             "</ul>\r\n"
             "<h2>New Testament</h2>\r\n"
             "<ul class=\"books\">\r\n"
@@ -40,7 +41,7 @@ TEST(EditionIndex, BooksInCanonicalOrderUnderTheirParts) {
             "</ul>\r\n"
             "<h2>Helps</h2>\r\n"
             "<ul class=\"books\">\r\n"
-            "<li><a href=\"helps.htm\">Helps &amp; maps</a></li>\r\n"
+            "<li><a href=\"helps.htm\">Helps</a></li>\r\n"
             "</ul>\r\n"
             "<p><a href=\"glossary.htm\">[Glossary]</a></p>\r\n");
   EXPECT_NE(page.find("<title>King James Version (ZRV): Books</title>\r\n"), std::string::npos);
@@ -67,6 +68,9 @@ TEST(EditionIndex, TitleFromTheHeaderFields) {
 
 TEST(EditionIndex, PageTitleReadsTheTitleElement) {
   EXPECT_EQ(PageTitle("<head>\r\n<title>Song of &quot;Songs&quot;</title>\r\n"), "Song of &quot;Songs&quot;");
+  // The page's own spelling goes into the index as it is.
+  const std::string page = EditionIndexPage("E", "", {{22, "Song.htm", "Song of &quot;Songs&quot;"}});
+  EXPECT_NE(page.find("<li><a href=\"Song.htm\">Song of &quot;Songs&quot;</a></li>"), std::string::npos) << page;
   EXPECT_EQ(PageTitle("<head>\r\n<title>unended"), "");
   EXPECT_EQ(PageTitle("<p>no title</p>"), "");
 }
