@@ -11,10 +11,4 @@ std::string PlatformPath(const std::string& path);
 // (empty when it has none), with "\" turned into "/".
 std::string DestFolder(const std::string& dest);
 
-// Leading and trailing blanks (bytes of 32 and below) removed.
-std::string Trim(const std::string& text);
-
-// Trailing bytes of 32 and below removed.
-std::string TrimRight(const std::string& text);
-
 }  // namespace mst

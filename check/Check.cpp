@@ -5,7 +5,7 @@
 
 #include "base/Cp1252.h"
 #include "base/Errors.h"
-#include "base/Paths.h"
+#include "base/Trim.h"
 #include "source/BookTables.h"
 
 namespace mst {

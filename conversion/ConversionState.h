@@ -6,6 +6,7 @@
 
 #include "base/TextFile.h"
 #include "conversion/ConverterWindow.h"
+#include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 #include "source/TagTable.h"
 #include "source/Tokens.h"
@@ -41,20 +42,24 @@ struct ConversionState {
   std::string_view TokenText;
   std::string FilteredText;
   std::string LineText;
+  // Where the line filling last broke LineText: one past the blank (0: it found none).
   int BreakPos = 0;
+  // Scratch line of the text helpers: the draft notice in ASCII, at a file's end and in the trailer.
   std::string LineHead;
   bool OutFileOpen = false;
+  // Prose paragraphs; false between "<PP>" and "<Pp>", where lines are poetry.
   bool Prose = true;
+  // The text in hand is written: "<BO>" and "<BN>" set it, "<BA>" only with the Apocrypha option.
   bool Printing = false;
   bool InRed = false;
   std::string NotesText;
-  std::string RuleLine = std::string(72, '_');
+  std::string RuleLine = std::string(kTextLineWidth, '_');
   bool InNote = false;
   int NoteNumber = 0;
   std::string OutFileName;
   bool InUnderline = false;
-  bool InRightJustify = false;
   bool RangeOpen = false;
+  // Words are left out: inside "<TC>" and "<RN>", and where a writer drops more (notes, titles).
   bool Skipping = false;
 };
 

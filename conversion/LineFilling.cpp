@@ -9,8 +9,6 @@
 namespace mst {
 namespace {
 
-constexpr std::size_t kLineWidth = kTextLineWidth;
-
 // The text without its trailing bytes of 32 and below; a view, so writing a
 // line costs no copy.
 std::string_view WithoutTrailingBlanks(std::string_view text) {
@@ -27,9 +25,9 @@ void WriteTrimmed(ConversionState& state, std::string_view text) {
 // postLayout: continuation lines and the prose restart begin with one space.
 void Wrap(ConversionState& state, std::size_t indent, bool postLayout) {
   std::string& line = state.LineText;
-  if (line.size() <= kLineWidth) return;
+  if (line.size() <= kTextLineWidth) return;
 
-  std::size_t space = line.rfind(' ', kLineWidth - 1);
+  std::size_t space = line.rfind(' ', kTextLineWidth - 1);
   // A space with nothing but blanks before it is the indent of the line itself:
   // breaking there would write an empty line and rebuild the same indent, once
   // for every piece appended, so such a line counts as one without a space.

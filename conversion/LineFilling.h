@@ -3,16 +3,13 @@
 #include <cstddef>
 
 #include "conversion/ConversionState.h"
+#include "conversion/TextHelpers.h"
 
 namespace mst {
 
 // Line filling of the two plain-text layouts. LineText is broken at most once
 // per call, at the last space within 72 columns; the writers call these after
 // every piece of text they append. Lines go to OutFile only while OutFileOpen.
-
-// The width that the wrap steps keep LineText within: a line no longer is
-// left as it is.
-inline constexpr std::size_t kTextLineWidth = 72;
 
 // Plain text, one file per book: continuation lines at the margin (prose) or
 // after 6 spaces (poetry).

@@ -42,8 +42,6 @@ struct AsciiSpellingTable {
 };
 constexpr AsciiSpellingTable kAsciiSpelling;
 
-constexpr std::size_t kWidth = 72;
-
 }  // namespace
 
 void ToAsciiInto(std::string_view text, std::string& out) {
@@ -101,15 +99,15 @@ void WriteWrapped(TextFile& file, std::string& text) {
   std::string_view rest = text;
   std::size_t mark = rest.find(kMark);
   do {
-    if (mark != std::string_view::npos && mark < kWidth) {
+    if (mark != std::string_view::npos && mark < kTextLineWidth) {
       WriteTrimmedLine(file, rest.substr(0, mark));
       rest.remove_prefix(mark + kMark.size());
       mark = rest.find(kMark);
-    } else if (rest.size() <= kWidth) {
+    } else if (rest.size() <= kTextLineWidth) {
       WriteTrimmedLine(file, rest);
       rest = {};
     } else {
-      const std::size_t blank = rest.rfind(' ', kWidth - 1);
+      const std::size_t blank = rest.rfind(' ', kTextLineWidth - 1);
       if (blank != std::string_view::npos) {
         WriteTrimmedLine(file, rest.substr(0, blank));
         rest.remove_prefix(blank + 1);

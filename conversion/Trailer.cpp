@@ -9,6 +9,7 @@
 #include "base/DateText.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 

@@ -1,9 +1,9 @@
 // BibleWorks source: the whole text in one file, one line per verse that
 // begins with the book's three-letter code and the chapter and verse numbers.
-#include <charconv>
 #include <string>
 
 #include "base/Paths.h"
+#include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/ImportCommon.h"
 #include "source/BookTables.h"
@@ -11,8 +11,6 @@
 
 namespace mst {
 namespace {
-
-constexpr unsigned kPsalms = 19;
 
 class BibleWorksWriter : public ImportFileWriter {
  public:
@@ -94,12 +92,6 @@ class BibleWorksWriter : public ImportFileWriter {
       state.LineText += " | ";
       PsalmHeading.clear();
     }
-  }
-
-  static void AppendNumber(std::string& text, unsigned value) {
-    char digits[4];
-    auto result = std::to_chars(digits, digits + sizeof digits, value);
-    text.append(digits, result.ptr);
   }
 
   std::string reference_;

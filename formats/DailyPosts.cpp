@@ -197,7 +197,7 @@ class DailyPostWriter : public FormatWriter {
       case Tag::ChapterMark:
         if (!state.Printing) break;
         StartPost(state, posts_);
-        if (state.Reader.BookNumber == 19) {
+        if (state.Reader.BookNumber == kPsalms) {
           FlushPostLine(state);
           WritePsalmHeading(state);
         }
@@ -232,6 +232,6 @@ void StartPost(ConversionState& state, PostCounters& posts) {
   }
 }
 
-std::unique_ptr<FormatWriter> MakeDailyPostWriter() { return std::make_unique<DailyPostWriter>(); }
+std::unique_ptr<FormatWriter> MakeDailyPostsWriter() { return std::make_unique<DailyPostWriter>(); }
 
 }  // namespace mst

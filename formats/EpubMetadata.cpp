@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "base/Paths.h"
+#include "base/Trim.h"
 #include "source/ReadMST.h"
 
 namespace mst {

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "conversion/PartMarks.h"
 #include "conversion/SpanStack.h"
+#include "conversion/TextHelpers.h"
 #include "conversion/ZipContainer.h"
 #include "formats/EpubMetadata.h"
 #include "formats/Formats.h"
@@ -105,16 +107,6 @@ void AppendHeadEnd(std::string& out) {
   out += "</title>\r\n<link rel=\"stylesheet\" type=\"text/css\" href=\"style.css\"/>\r\n</head>\r\n";
 }
 
-void AppendNumber(std::string& out, unsigned number) {
-  char digits[12];
-  int n = 0;
-  do {
-    digits[n++] = char('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  while (n > 0) out += digits[--n];
-}
-
 // ---- the writer ----
 
 // Inline spans, outermost first: a kind of a lower number opens outside one
@@ -169,8 +161,6 @@ struct BookEntry {
 };
 
 enum class BlockKind { None, Paragraph, PsalmTitle, BookTitle };
-
-constexpr BookNumberT kPsalms = 19;
 
 // The parts under which the contents list the books; books 0 (a preface) and
 // 91 (helps) stand beside them.

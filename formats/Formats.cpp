@@ -2,20 +2,22 @@
 
 namespace mst {
 
+namespace {
+
+using WriterFactory = std::unique_ptr<FormatWriter> (*)();
+
+// One factory per row of the format list, in its order.
+constexpr WriterFactory kWriterFactories[] = {
+#define MST_FORMAT(id, ...) &Make##id##Writer,
+#include "source/FormatList.def"
+#undef MST_FORMAT
+};
+
+}  // namespace
+
 std::unique_ptr<FormatWriter> MakeFormatWriter(int index) {
-  switch (index) {
-    case 0: return MakePlainTextWriter();
-    case 1: return MakeDailyPostWriter();
-    case 2: return MakeRtfWriter();
-    case 3: return MakeTaggedSourceWriter();
-    case 4: return MakeHtmlWriter();
-    case 5: return MakeOnlineBibleWriter();
-    case 6: return MakeBibleWorksWriter();
-    case 7: return MakeTexWriter();
-    case 8: return MakeEpubWriter();
-    case 9: return MakeUsfmWriter();
-    default: return nullptr;
-  }
+  if (index < 0 || index >= kFormatCount) return nullptr;
+  return kWriterFactories[index]();
 }
 
 }  // namespace mst

@@ -3,23 +3,18 @@
 #include <memory>
 
 #include "conversion/FormatWriter.h"
+#include "source/FormatList.h"
 
 namespace mst {
 
-constexpr int kFormatCount = 10;
-
-// The writer of a destination format index from 0 to kFormatCount - 1.
+// The writer of a destination format index from 0 to kFormatCount - 1, or
+// nullptr for any other number.
 std::unique_ptr<FormatWriter> MakeFormatWriter(int index);
 
-std::unique_ptr<FormatWriter> MakePlainTextWriter();      // 0
-std::unique_ptr<FormatWriter> MakeDailyPostWriter();      // 1
-std::unique_ptr<FormatWriter> MakeRtfWriter();            // 2
-std::unique_ptr<FormatWriter> MakeTaggedSourceWriter();   // 3
-std::unique_ptr<FormatWriter> MakeHtmlWriter();           // 4
-std::unique_ptr<FormatWriter> MakeOnlineBibleWriter();    // 5
-std::unique_ptr<FormatWriter> MakeBibleWorksWriter();     // 6
-std::unique_ptr<FormatWriter> MakeTexWriter();            // 7
-std::unique_ptr<FormatWriter> MakeEpubWriter();           // 8
-std::unique_ptr<FormatWriter> MakeUsfmWriter();           // 9
+// Each format's writer, from the row of the format list: Make<id>Writer(),
+// defined in the writer's own file (MakePlainTextWriter in PlainText.cpp, ...).
+#define MST_FORMAT(id, ...) std::unique_ptr<FormatWriter> Make##id##Writer();
+#include "source/FormatList.def"
+#undef MST_FORMAT
 
 }  // namespace mst

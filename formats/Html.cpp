@@ -21,9 +21,6 @@ namespace mst {
 namespace {
 
 constexpr int kHtmlLineWidth = 75;
-constexpr BookNumberT kPsalms = 19;
-
-void AppendNumber(std::string& out, int number) { out += std::to_string(number); }
 
 class HtmlWriter : public FormatWriter {
  public:

@@ -37,7 +37,6 @@ const char* OnlineBibleFileName(unsigned bookNumber) {
 
 namespace {
 
-constexpr unsigned kPsalms = 19;
 constexpr unsigned kRomans = 69;
 
 class OnlineBibleWriter : public ImportFileWriter {

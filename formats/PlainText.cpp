@@ -31,7 +31,7 @@ namespace {
 // A psalm's chapter mark writes its heading; other chapter marks show only in
 // the verse marks.
 void PsalmHeading(ConversionState& state) {
-  if (state.Reader.BookNumber != 19) return;
+  if (state.Reader.BookNumber != kPsalms) return;
   FlushLine(state);
   WritePsalmHeading(state);
 }

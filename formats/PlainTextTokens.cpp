@@ -1,18 +1,10 @@
 #include "formats/PlainTextTokens.h"
 
-#include <charconv>
-
 #include "conversion/LineFilling.h"
 #include "conversion/TextHelpers.h"
 #include "source/ReadMST.h"
 
 namespace mst {
-
-void AppendNumber(std::string& text, int number) {
-  char digits[16];
-  auto result = std::to_chars(digits, digits + sizeof digits, number);
-  text.append(digits, result.ptr);
-}
 
 void WritePsalmHeading(ConversionState& state) {
   if (!state.OutFileOpen) return;

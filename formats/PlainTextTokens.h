@@ -59,7 +59,4 @@ void HandleParagraphTag(ConversionState& state, FlushStep flush);
 // empty line, while a file is open.
 void WritePsalmHeading(ConversionState& state);
 
-// Decimal text of a number, appended without a temporary string.
-void AppendNumber(std::string& text, int number);
-
 }  // namespace mst

@@ -15,8 +15,6 @@ namespace mst {
 
 namespace {
 
-constexpr std::uint8_t kPsalms = 19;
-
 // Line ends only keep the file's lines short; the document does not change.
 constexpr int kSpaceLineEnd = 69;   // a space that brings the line here ends it
 constexpr int kLongLine = 71;       // from here a trailing blank becomes a line end

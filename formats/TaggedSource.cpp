@@ -1,6 +1,6 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
 #include "base/Errors.h"
-#include "base/Paths.h"
+#include "base/Trim.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
 #include "source/WriteMST.h"

@@ -370,7 +370,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
 
   void Chapter(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    if (reader.BookNumber == 19) {
+    if (reader.BookNumber == kPsalms) {
       Put(state, "\\PsalmChap{");
       PutEscaped(state, reader.ChapterStr);
       Put(state, "}");

@@ -23,8 +23,6 @@
 namespace mst {
 namespace {
 
-constexpr BookNumberT kPsalms = 19;
-
 // Character styles of the source; a set of them has bit SpanBit(style) each.
 // Markers that are missing open in this order.
 enum Style : SpanKind { kRed, kItalic, kBold, kUnderline };

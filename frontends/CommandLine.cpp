@@ -6,27 +6,11 @@
 #include "frontends/Batch.h"
 #include "frontends/Locations.h"
 #include "frontends/Publish.h"
+#include "source/FormatList.h"
 
 namespace mst {
 
 namespace {
-
-// Format index of a switch character, or -1.
-int FormatOfSwitch(char c) {
-  switch (c) {
-    case 'T': return 0;
-    case 'Q': return 1;
-    case 'R': return 2;
-    case 'M': return 3;
-    case 'H': return 4;
-    case 'O': return 5;
-    case 'S': return 6;
-    case 'X': return 7;
-    case 'E': return 8;
-    case 'U': return 9;
-    default: return -1;
-  }
-}
 
 // A switch begins with "/". On this platform absolute paths do too, so an
 // argument with a further "/" or "\\" is a path: switches never hold one.
@@ -114,7 +98,7 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
   if (args[0] == "publish") return Publish(window, args);
   if (args.size() < 3) return result;
 
-  int format = 1;
+  int format = IndexOf(kCommandLineFormat);
   bool apocrypha = false;
   bool draft = false;
   std::vector<std::string> positional;
@@ -147,6 +131,59 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
                      outcome == ConversionOutcome::SourceNotOpened;
   result.Cancelled = outcome == ConversionOutcome::Cancelled;
   return result;
+}
+
+namespace {
+
+// Switches two a line, the second at a fixed column; one whose text leaves no
+// room for a second stands alone.
+void AppendSwitchLines(std::string& usage, const std::vector<std::string>& switches) {
+  constexpr std::size_t kSecondColumn = 36;  // after the line's indent of two blanks
+  constexpr std::size_t kLeastGap = 3;
+  for (std::size_t i = 0; i < switches.size(); ++i) {
+    usage += "  ";
+    usage += switches[i];
+    if (i + 1 < switches.size() && switches[i].size() + kLeastGap <= kSecondColumn) {
+      usage.append(kSecondColumn - switches[i].size(), ' ');
+      usage += switches[++i];
+    }
+    usage += '\n';
+  }
+}
+
+}  // namespace
+
+std::string ConsoleUsage() {
+  std::string usage =
+      "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
+      "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
+      "       mstcnvt-cli quick [--jobs N]\n"
+      "       mstcnvt-cli check SOURCE\n"
+      "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
+      "Switches (letter case counts; only the letter after \"/\" is read):\n";
+  std::vector<std::string> formats;
+  for (const FormatInfo& format : kFormats) {
+    formats.push_back(std::string("/") + format.Switch + " " + format.Help +
+                      (format.Index == IndexOf(kCommandLineFormat) ? " (the default)" : ""));
+  }
+  AppendSwitchLines(usage, formats);
+  AppendSwitchLines(usage, {"/A include the Apocrypha", "/D include the draft notice"});
+  usage +=
+      "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
+      "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"
+      "bw, tex, ...), replaces what the last publish wrote there, converts SOURCE into every\n"
+      "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
+      "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+      "  with --jobs N up to N of its twelve steps run side by side.\n"
+      "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
+      "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
+      "  A source named \"check\" is given as ./check.\n"
+      "Settings are kept in the program's path with \".INI\".\n"
+      "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
+      "  the environment variable MSTCNVT_SETTINGS names another file.\n"
+      "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert (or a bad --jobs),\n"
+      "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n";
+  return usage;
 }
 
 int ExitStatusOf(const StartupResult& result, int signal) {

@@ -5,6 +5,7 @@
 
 #include "conversion/ConverterWindow.h"
 #include "frontends/Driver.h"
+#include "source/FormatList.h"
 
 namespace mst {
 
@@ -24,6 +25,9 @@ struct StartupResult {
   std::string Report;  // "publish": the table of the formats, for standard output
 };
 
+// The format of a conversion whose command line has no format switch.
+inline constexpr Format kCommandLineFormat = Format::DailyPosts;
+
 // Handles the program's arguments (without the program name) as the window does
 // when it first becomes active: "quick", "publish SOURCE FOLDER [/A] [/D]", or a
 // source, a destination and switches.
@@ -34,5 +38,9 @@ StartupResult HandleCommandLine(ConverterWindow& window, const std::vector<std::
 // 2 when there was nothing to convert or an argument was refused, else 0. `signal` is the signal that
 // cancelled the run, 0 for none.
 int ExitStatusOf(const StartupResult& result, int signal = 0);
+
+// The console program's --help: its commands, its switches (a format's from
+// the format list), its settings and its exit status.
+std::string ConsoleUsage();
 
 }  // namespace mst

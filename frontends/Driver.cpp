@@ -4,6 +4,7 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/ConversionState.h"
 #include "conversion/TokenLoop.h"

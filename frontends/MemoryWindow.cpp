@@ -1,7 +1,7 @@
 #include "frontends/MemoryWindow.h"
 
 #include "check/Check.h"
-#include "formats/Formats.h"
+#include "source/FormatList.h"
 
 namespace mst {
 

@@ -15,48 +15,60 @@
 
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/Trim.h"
 #include "conversion/Conversion.h"
 #include "frontends/Driver.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
 #include "frontends/PublishPdf.h"
 #include "frontends/SiteIndex.h"
+#include "source/FormatList.h"
 #include "source/ReadMST.h"
 
 namespace mst {
 
 namespace {
 
-// Every format a publish writes, one row each, in the order of the table: its
-// index, table name, subfolder, the destination's name ("NAME" is the source's
-// name without its extension; the per-book formats use only its folder), and the
-// kit copied beside the output. The PDF row converts nothing: it typesets the
-// TeX row's edition (PublishPdf.cpp).
-constexpr int kTypesetTex = -1;
+// A publish converts into every format of the format list, in its order (each
+// row names the format's folder and destination: "NAME" is the source's name
+// without its extension, and the per-book formats use only the folder), and then
+// runs the steps that are no format, these rows, in their order.
 
-struct PublishFormat {
-  int Index;  // the destination format, or kTypesetTex
+// First the kits: each is copied from the kit folder into the folder of a
+// format that is done, and its files count in that format's row.
+struct KitStep {
+  const char* Kit;
+  Format Into;
+};
+
+const KitStep kKitSteps[] = {
+    {"site", Format::Html},  // the style sheet, script, index and glossary that the pages expect
+    {"tex", Format::Tex},    // the macros the books call and a main file that typesets them
+};
+
+// Then the steps with a folder and a row of their own, after the formats' rows.
+struct StepRun {
+  ConverterWindow& Window;
+  PublishResult& Result;
+  const std::string& Source;  // the source's path
+  const std::string& Root;    // the edition's folder
+  int RootFolder;             // the edition's folder, open
+  const OutputRules& Rules;   // how the step writes its files
+  const std::string& Dest;    // the step's file in its folder
+};
+void TypesetRow(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written);
+
+struct RowStep {
   const char* Name;
   const char* Folder;
-  const char* Destination;
-  const char* Kit;
+  const char* File;
+  // Runs the step: sets the row's outcome and counts, and adds what it wrote ("folder/file").
+  void (*Run)(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written);
 };
 
-const PublishFormat kPublishFormats[] = {
-    {0, "plain text", "txt", "NAME.txt", nullptr},
-    {1, "daily posts", "queue", "NAME.txt", nullptr},
-    {2, "RTF", "rtf", "NAME.rtf", nullptr},
-    {3, "tagged source", "mst", "NAME.mst", nullptr},
-    {4, "HTML", "htm", "NAME.htm", "site"},
-    {5, "Online Bible", "olb", "NAME.txt", nullptr},
-    {6, "BibleWorks", "bw", "NAME.txt", nullptr},
-    {7, "TeX", "tex", "NAME.tex", "tex"},
-    {kTypesetTex, "PDF", "pdf", "NAME.pdf", nullptr},
-    {8, "EPUB", "epub", "NAME.epub", nullptr},
-    {9, "USFM", "usfm", "NAME.usfm", nullptr},
+const RowStep kRowSteps[] = {
+    {"PDF", "pdf", "NAME.pdf", TypesetRow},  // the TeX edition typeset (PublishPdf.cpp)
 };
-
-constexpr int kHtmlFormat = 4;
 
 bool IsDirectory(const std::string& path) {
   struct stat info {};
@@ -88,10 +100,10 @@ std::string Replace(std::string text, const std::string& from, const std::string
 }
 
 bool IsPublishFolder(const std::string& name) {
-  for (const PublishFormat& format : kPublishFormats) {
-    if (name == format.Folder) return true;
+  for (const RowStep& step : kRowSteps) {
+    if (name == step.Folder) return true;
   }
-  return false;
+  return FormatOfFolder(name) >= 0;
 }
 
 // A line of the list that can be removed: "FOLDER/NAME" with a format's folder
@@ -391,38 +403,32 @@ class WatchedConversions {
 };
 
 // The PDF row: the TeX row's edition of this publish typeset, when that row is
-// done. Plain TeX not installed leaves the row not run and the outcome as it is.
-// Its folder is checked as every format's is, and its files written as every
-// output file is (rules).
-void TypesetRow(ConverterWindow& window, PublishResult& result, const std::string& source, const std::string& root,
-                int rootFolder, const OutputRules& rules, const std::string& dest, PublishedFormat& row,
-                std::vector<std::string>& written) {
-  const std::string sub = root + "/" + row.Folder;
-  bool texDone = false;
-  for (const PublishedFormat& done : result.Formats) {
-    texDone = texDone || (done.Folder == "tex" && done.Outcome == "done");
-  }
-  if (!texDone) {
+// done (its kit copied). Plain TeX not installed leaves the row not run and the
+// outcome as it is. Its folder is checked as every format's is, and its files
+// written as every output file is (rules).
+void TypesetRow(const StepRun& run, PublishedFormat& row, std::vector<std::string>& written) {
+  const std::string sub = run.Root + "/" + row.Folder;
+  if (run.Result.Formats[IndexOf(Format::Tex)].Outcome != "done") {
     row.Outcome = "not run: the TeX edition was not made";
     return;
   }
-  const std::string subReason = FormatFolder(rootFolder, row.Folder.c_str(), Missing::Leave);
+  const std::string subReason = FormatFolder(run.RootFolder, row.Folder.c_str(), Missing::Leave);
   if (!subReason.empty()) {
-    window.ShowMessage("Error! " + sub + ": " + subReason);
+    run.Window.ShowMessage("Error! " + sub + ": " + subReason);
     row.Outcome = "failed";
-    result.AnyFailed = true;
+    run.Result.AnyFailed = true;
     return;
   }
   const FolderFiles before = ListFolderFiles(sub);
   PdfJob job;
-  job.TexFolder = root + "/tex";
-  job.PdfFile = dest;
-  job.Source = source;
-  job.Rules = rules;
-  const PdfOutcome pdf = TypesetPdf(window, job);
+  job.TexFolder = run.Root + "/" + kFormats[IndexOf(Format::Tex)].Folder;
+  job.PdfFile = run.Dest;
+  job.Source = run.Source;
+  job.Rules = run.Rules;
+  const PdfOutcome pdf = TypesetPdf(run.Window, job);
   row.Outcome = pdf.Text;
-  if (pdf.Result == PdfOutcome::Kind::Failed) result.AnyFailed = true;
-  if (pdf.Result == PdfOutcome::Kind::Cancelled) result.Cancelled = true;
+  if (pdf.Result == PdfOutcome::Kind::Failed) run.Result.AnyFailed = true;
+  if (pdf.Result == PdfOutcome::Kind::Cancelled) run.Result.Cancelled = true;
   const FolderFiles after = ListFolderFiles(sub);
   for (const std::string& file : ChangedFiles(before, after)) {
     written.push_back(std::string(row.Folder) + "/" + file);
@@ -481,8 +487,12 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
   kitRules.Refused = probe.Identity();
   kitRules.Watch = &list;
 
+  // What each format's folder held before the publish wrote there; the row of a
+  // format whose folder could be used counts its files once the kits are copied.
+  std::vector<FolderFiles> before(kFormatCount);
+  std::vector<bool> counted(kFormatCount, false), completed(kFormatCount, false);
   bool first = true;
-  for (const PublishFormat& format : kPublishFormats) {
+  for (const FormatInfo& format : kFormats) {
     PublishedFormat row{format.Name, format.Folder, 0, 0, "not run"};
     const std::string sub = root + "/" + format.Folder;
     if (sourceMissing && first) row.Outcome = "failed";
@@ -491,20 +501,14 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
       result.Formats.push_back(row);
       continue;
     }
-    if (format.Index == kTypesetTex) {
-      TypesetRow(window, result, sourcePath, root, lock.Descriptor(), kitRules,
-                 sub + "/" + Replace(format.Destination, "NAME", name), row, written);
-      list.Sync();
-      result.Formats.push_back(row);
-      continue;
-    }
     bool ok = false;
     const std::string subReason = FormatFolder(lock.Descriptor(), format.Folder);
-    const FolderFiles before = subReason.empty() ? ListFolderFiles(sub) : FolderFiles();
-    const std::string dest = sub + "/" + Replace(format.Destination, "NAME", name);
+    const std::string dest = sub + "/" + Replace(format.File, "NAME", name);
     if (!subReason.empty()) {
       window.ShowMessage("Error! " + sub + ": " + subReason);
     } else {
+      counted[format.Index] = true;
+      before[format.Index] = ListFolderFiles(sub);
       window.SetSourceName(source);
       window.SetDestName(dest);
       window.SetFormatIndex(format.Index);
@@ -520,29 +524,56 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         }
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
-        if (ok && format.Kit != nullptr) ok = CopyKit(window, kitFolder + "/" + format.Kit, sub, kitRules);
-        if (ok && format.Index == kHtmlFormat) {
-          // The edition's own index over the kit's page, which links every book there is.
-          try {
-            WriteEditionIndex(sub, sourcePath, ChangedFiles(before, ListFolderFiles(sub)), kitRules);
-          } catch (const std::exception& error) {
-            window.ShowMessage(std::string("Error! ") + error.what());
-            ok = false;
-          }
-          result.ExampleAddresses =
-              window.Sites.Home == HomeSiteAddress || window.Sites.TypoReport == TypoReportAddress;
-        }
-      }
-      const FolderFiles after = ListFolderFiles(sub);
-      for (const std::string& file : ChangedFiles(before, after)) {
-        written.push_back(std::string(format.Folder) + "/" + file);
-        ++row.Files;
-        row.Bytes += after.at(file).Size;
       }
       list.Sync();
     }
+    completed[format.Index] = ok;
     if (!result.Cancelled) row.Outcome = ok ? "done" : "failed";
     if (!ok && !result.Cancelled) result.AnyFailed = true;
+    result.Formats.push_back(row);
+  }
+
+  for (const KitStep& step : kKitSteps) {
+    const int index = IndexOf(step.Into);
+    if (!completed[index]) continue;
+    if (!CopyKit(window, kitFolder + "/" + step.Kit, root + "/" + kFormats[index].Folder, kitRules)) {
+      result.Formats[index].Outcome = "failed";
+      result.AnyFailed = true;
+    }
+    list.Sync();
+  }
+  // The edition's own index over the site kit's page, which links every book there is.
+  const int html = IndexOf(Format::Html);
+  if (completed[html] && result.Formats[html].Outcome == "done") {
+    const std::string pages = root + "/" + kFormats[html].Folder;
+    try {
+      WriteEditionIndex(pages, sourcePath, ChangedFiles(before[html], ListFolderFiles(pages)), kitRules);
+    } catch (const std::exception& error) {
+      window.ShowMessage(std::string("Error! ") + error.what());
+      result.Formats[html].Outcome = "failed";
+      result.AnyFailed = true;
+    }
+    list.Sync();
+    result.ExampleAddresses = window.Sites.Home == HomeSiteAddress || window.Sites.TypoReport == TypoReportAddress;
+  }
+  for (const FormatInfo& format : kFormats) {
+    if (!counted[format.Index]) continue;
+    PublishedFormat& row = result.Formats[format.Index];
+    const FolderFiles after = ListFolderFiles(root + "/" + format.Folder);
+    for (const std::string& file : ChangedFiles(before[format.Index], after)) {
+      written.push_back(std::string(format.Folder) + "/" + file);
+      ++row.Files;
+      row.Bytes += after.at(file).Size;
+    }
+  }
+
+  for (const RowStep& step : kRowSteps) {
+    PublishedFormat row{step.Name, step.Folder, 0, 0, "not run"};
+    if (!result.Cancelled && !sourceMissing && reason.empty()) {
+      const std::string dest = root + "/" + step.Folder + "/" + Replace(step.File, "NAME", name);
+      step.Run(StepRun{window, result, sourcePath, root, lock.Descriptor(), kitRules, dest}, row, written);
+      list.Sync();
+    }
     result.Formats.push_back(row);
   }
   if (lock.Descriptor() >= 0 && reason.empty()) {

@@ -25,8 +25,8 @@
 
 #include "base/Cp1252.h"
 #include "base/Errors.h"
-#include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/Trim.h"
 #include "conversion/Conversion.h"
 #include "conversion/ConverterWindow.h"
 #include "frontends/FolderFiles.h"

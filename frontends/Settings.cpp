@@ -12,6 +12,7 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 
 namespace mst {
 

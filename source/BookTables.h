@@ -7,6 +7,9 @@ namespace mst {
 
 using BookNumberT = std::uint8_t;
 
+// The book number of Psalms, whose chapters the writers head as psalms.
+inline constexpr BookNumberT kPsalms = 19;
+
 // One entry of the lookup table that turns book-mark names into numbers.
 struct TBookNameRec {
   const char* Name;

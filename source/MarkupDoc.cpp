@@ -115,14 +115,14 @@ std::string MarkupReference() {
       "format ignores the tag.\n"
       "\n"
       "| Tag |";
-  for (const char* name : kFormatColumnNames) doc += std::string(" ") + name + " |";
+  for (const FormatInfo& format : kFormats) doc += std::string(" ") + format.Column + " |";
   doc += "\n|---|";
-  for (int i = 0; i < kFormatColumns; ++i) doc += "---|";
+  for (int i = 0; i < kFormatCount; ++i) doc += "---|";
   doc += "\n";
   for (std::size_t i = 0; i < kTagCount; ++i) {
     const TagInfo& info = kTagTable[i];
     doc += "| " + TagCell(info) + " |";
-    for (int f = 0; f < kFormatColumns; ++f) doc += " " + Cell(info.Formats[f].Text, "-") + " |";
+    for (int f = 0; f < kFormatCount; ++f) doc += " " + Cell(info.Formats[f].Text, "-") + " |";
     doc += "\n";
   }
   doc +=

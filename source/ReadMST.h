@@ -147,6 +147,7 @@ class TReadMST {
   std::size_t LinePos = 0;  // 1-based position of the next character; 0: read a new line
   bool IsOpen = false;
   bool NoLineEndSpace = false;
+  // Inside "<TT>" (its text goes to Title), "<TB>", "<TH>", "<TS>", "<TN>" (to ShortTitle).
   bool InTT = false, InTB = false, InTH = false, InTS = false, InTN = false;
   char HeaderSelector = 0;
   std::string BookName;
@@ -154,6 +155,7 @@ class TReadMST {
   std::string VerseStr;
   std::string Title;
   std::string ShortTitle;
+  // Header fields by tag ("<H1>" Header1, ...); HeaderU, the word before a psalm's number, defaults to "Psalm".
   std::string Header1, Header2, Header4, Header3, HeaderP, HeaderC, HeaderA, HeaderT,
       HeaderJoined, HeaderE, HeaderL, HeaderS, HeaderU, HeaderV;
   // The four fields that HeaderJoined shows together, each as the source gives it.

@@ -6,11 +6,6 @@
 
 namespace mst {
 
-const char* const kFormatColumnNames[kFormatColumns] = {
-    "Plain text", "Daily posts", "RTF",        "Tagged source",
-    "HTML",       "Online Bible", "BibleWorks", "TeX",
-    "EPUB",       "USFM"};
-
 namespace {
 
 // What the reader and the lookup rely on, proved when the list is compiled.
@@ -46,7 +41,7 @@ constexpr std::size_t CountCells(const Cells&...) {
   return sizeof...(Cells);
 }
 #define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
-  static_assert(CountCells(__VA_ARGS__) == kFormatColumns, text ": one cell per format");
+  static_assert(CountCells(__VA_ARGS__) == static_cast<std::size_t>(kFormatCount), text ": one cell per format");
 #define kCopied tag_cells::kCopied
 #define kSeal tag_cells::kSeal
 #include "source/TagList.def"
@@ -89,8 +84,8 @@ const TagInfo* FindTagIgnoringCase(std::string_view tag) {
 }
 
 int FormatColumn(std::string_view name) {
-  for (int column = 0; column < kFormatColumns; ++column) {
-    if (name == kFormatColumnNames[column]) return column;
+  for (const FormatInfo& format : kFormats) {
+    if (name == format.Column) return format.Index;
   }
   return -1;
 }

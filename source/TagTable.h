@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "source/FormatList.h"
 #include "source/Tokens.h"
 
 namespace mst {
@@ -63,13 +64,11 @@ enum class Tag : std::uint8_t {
 // Number of tags in the list: every value below Tag::Unknown is a row.
 inline constexpr std::size_t kTagCount = static_cast<std::size_t>(Tag::Unknown);
 
-// Destination formats, in the order of their index (of the window's items); a
-// writer added later gets a column here and a cell in each row (rows that leave
-// it out read "ignored").
-constexpr int kFormatColumns = 10;
-extern const char* const kFormatColumnNames[kFormatColumns];
+// Each row has one cell for each destination format, in the order of their
+// index (source/FormatList.def names the columns); a row with more or fewer
+// does not compile.
 
-// The column of a format by its name in kFormatColumnNames, or -1.
+// The column of a format by its name (FormatInfo::Column), or -1.
 int FormatColumn(std::string_view name);
 
 // What a format makes of a tag: the text for the pages (nullptr: "-") and
@@ -94,7 +93,7 @@ struct TagInfo {
   PairRule SpanRule;      // opening tags: how firmly Scope holds
   TagEffect Effect;
   const char* Meaning;    // one line for translators
-  FormatCell Formats[kFormatColumns];  // what each format makes of it
+  FormatCell Formats[kFormatCount];  // what each format makes of it
 };
 
 namespace tag_cells {

@@ -134,7 +134,35 @@ TEST_F(CliFixture, SettingsVariableNamesTheFile) {
 TEST_F(CliFixture, HelpAndVersion) {
   CliRun help = Run("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("Usage: mstcnvt-cli SOURCE DESTINATION"), std::string::npos);
+  // The whole text: its switch lines come from the format list.
+  EXPECT_EQ(help.out,
+            "Usage: mstcnvt-cli SOURCE DESTINATION [SWITCHES]\n"
+            "       mstcnvt-cli publish SOURCE FOLDER [/A] [/D]\n"
+            "       mstcnvt-cli quick [--jobs N]\n"
+            "       mstcnvt-cli check SOURCE\n"
+            "Converts a Marked Scripture Text source (.mst) into a destination format.\n"
+            "Switches (letter case counts; only the letter after \"/\" is read):\n"
+            "  /T plain text, one file per book    /Q daily posts (the default)\n"
+            "  /R RTF                              /M Marked Scripture Text\n"
+            "  /H HTML                             /O Online Bible source\n"
+            "  /S BibleWorks source                /X TeX\n"
+            "  /E EPUB e-book (the destination itself)\n"
+            "  /U USFM, one file per book\n"
+            "  /A include the Apocrypha            /D include the draft notice\n"
+            "The destination's folder receives the files and must exist; \"seal.txt\" is written there.\n"
+            "\"publish\" creates FOLDER with a subfolder per format (txt, queue, rtf, mst, htm, olb,\n"
+            "bw, tex, ...), replaces what the last publish wrote there, converts SOURCE into every\n"
+            "format, adds the site kit and the TeX macros, and prints a table of the outcomes.\n"
+            "\"quick\" converts zrv.mst and qpt.mst of the working folder into zrv\\... and qpt\\...;\n"
+            "  with --jobs N up to N of its twelve steps run side by side.\n"
+            "\"check\" reads SOURCE and lists its markup mistakes as FILE:LINE:COL: error|warning: TEXT;\n"
+            "  it converts and writes nothing (exit status 0 no error, 1 errors, 2 unreadable).\n"
+            "  A source named \"check\" is given as ./check.\n"
+            "Settings are kept in the program's path with \".INI\".\n"
+            "  An installed program keeps them in $XDG_CONFIG_HOME/mstcnvt/mstcnvt-cli.INI;\n"
+            "  the environment variable MSTCNVT_SETTINGS names another file.\n"
+            "Exit status: 0 done, 1 a conversion failed, 2 nothing to convert (or a bad --jobs),\n"
+            "130, 143, 129 cancelled by Ctrl-C, SIGTERM, SIGHUP (the open file is finished first).\n");
   CliRun version = Run("--version");
   EXPECT_EQ(version.status, 0);
   EXPECT_EQ(version.out, "mstcnvt-cli 1.0.0\n");

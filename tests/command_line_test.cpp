@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "TestSupport.h"
 #include "frontends/CommandLine.h"
+#include "source/FormatList.h"
 
 namespace mst::test {
 namespace {
@@ -77,6 +80,21 @@ TEST(CommandLine, ConvertsWithTheSwitchesGiven) {
   EXPECT_FALSE(result.AnyFailed);
   EXPECT_EQ(ReadFileBytes(dir / "b.mst"), Crlf({"<H000>", "<SBGenesis>a<CM>"}));
   EXPECT_TRUE(FileExists(dir / "seal.txt"));
+}
+
+// Each format's switch selects it; the letters and the indices are the program's
+// interface (scripts and the settings file hold them), so they are pinned here.
+TEST(CommandLine, EverySwitchSelectsItsFormat) {
+  const std::pair<const char*, int> switches[] = {{"/T", 0}, {"/Q", 1}, {"/R", 2}, {"/M", 3}, {"/H", 4},
+                                                  {"/O", 5}, {"/S", 6}, {"/X", 7}, {"/E", 8}, {"/U", 9}};
+  ASSERT_EQ(std::size(switches), static_cast<std::size_t>(kFormatCount)) << "a new format's switch belongs here";
+  for (const auto& [option, index] : switches) {
+    TempDir dir;
+    MemoryWindow window;
+    window.SetFormatIndex(5);
+    HandleCommandLine(window, {dir / "missing.mst", dir / "out.txt", option});
+    EXPECT_EQ(window.FormatIndex(), index) << option;
+  }
 }
 
 }  // namespace

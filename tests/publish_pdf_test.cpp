@@ -148,7 +148,7 @@ TEST(PublishPdf, NotRunWithoutPlainTexAndTheOutcomeStays) {
   EXPECT_EQ(pdf->Outcome, "not run: plain TeX is not installed (Debian package texlive-binaries)");
   EXPECT_EQ(pdf->Files, 0u);
   EXPECT_FALSE(FileExists(dir / "ed/pdf")) << "no folder for nothing";
-  EXPECT_EQ(Row(result, "epub")->Outcome, "done") << "the formats after it run";
+  EXPECT_EQ(Row(result, "epub")->Outcome, "done") << "the formats run";
   EXPECT_TRUE(window.Messages.empty()) << window.Messages.front();
 }
 
@@ -267,7 +267,7 @@ TEST(PublishPdf, CancelWhileTypesettingEndsTeX) {
   EXPECT_TRUE(result.Cancelled);
   EXPECT_FALSE(result.AnyFailed);
   EXPECT_EQ(Row(result, "pdf")->Outcome, "cancelled");
-  EXPECT_EQ(Row(result, "epub")->Outcome, "not run");
+  EXPECT_EQ(Row(result, "usfm")->Outcome, "done") << "the PDF is the last step, after every format";
   EXPECT_FALSE(FileExists(dir / "ed/pdf/src.pdf"));
   EXPECT_TRUE(std::filesystem::is_empty(dir / "tmp"));
 }

@@ -53,8 +53,8 @@ std::vector<TableRow> ParseTable(const std::string& table) {
   return rows;
 }
 
-// The table's folders, one per format, in index order, and the PDF's after TeX's.
-const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "pdf", "epub", "usfm"};
+// The table's folders, one per format, in index order, and then the PDF's.
+const std::vector<std::string> kFolders = {"txt", "queue", "rtf", "mst", "htm", "olb", "bw", "tex", "epub", "usfm", "pdf"};
 
 // A row that ran to its end: "done", or for the PDF "done, N pages".
 bool IsDone(const TableRow& row) {
@@ -320,6 +320,39 @@ TEST(Publish, CancelEndsTheRunningFormatAndSkipsTheRest) {
   const std::size_t total = table.find("\ntotal ");
   ASSERT_NE(total, std::string::npos) << table;
   EXPECT_EQ(table.substr(table.size() - 10), "cancelled\n") << table;
+}
+
+// The kits are steps after the formats: a missing kit fails the row of the
+// format it goes with once every format has run, the row still counts what the
+// format wrote, and the PDF, which needs the TeX kit, is not tried.
+TEST(Publish, MissingKitFailsTheRowOfItsFormat) {
+  TempDir dir;
+  WriteFileBytes(dir / "src.mst", "<H4>Draft.<H000>\n<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n");
+  ::mkdir((dir / "kits").c_str(), 0755);
+  MemoryWindow window;
+  window.Converter().SetKeepGoing();
+  const PublishResult result = PublishEdition(window, dir / "src.mst", dir / "ed", false, false, dir / "kits");
+  EXPECT_TRUE(result.AnyFailed);
+  EXPECT_FALSE(result.Cancelled);
+  EXPECT_EQ(window.Messages, (std::vector<std::string>{"Error! " + (dir / "kits/site") + ": the kit is missing",
+                                                       "Error! " + (dir / "kits/tex") + ": the kit is missing"}));
+  ASSERT_EQ(result.Formats.size(), kFolders.size());
+  for (std::size_t i = 0; i < kFolders.size(); ++i) {
+    const PublishedFormat& row = result.Formats[i];
+    EXPECT_EQ(row.Folder, kFolders[i]);
+    const std::string expected = row.Folder == "htm" || row.Folder == "tex" ? "failed"
+                                 : row.Folder == "pdf"                       ? "not run: the TeX edition was not made"
+                                                                             : "done";
+    EXPECT_EQ(row.Outcome, expected) << row.Folder;
+    if (row.Folder != "pdf") {
+      EXPECT_EQ(row.Files, FilesIn(dir / "ed/" + row.Folder).size()) << row.Folder;
+    }
+  }
+  EXPECT_TRUE(FileExists(dir / "ed/htm/Genesis.htm"));
+  EXPECT_TRUE(FileExists(dir / "ed/usfm/GEN.usfm")) << "the formats after HTML and TeX ran";
+  const std::string list = ReadFileBytes(dir / "ed/publish.lst");
+  EXPECT_NE(list.find("htm/Genesis.htm\r\n"), std::string::npos) << list;
+  EXPECT_NE(list.find("tex/Genesis.tex\r\n"), std::string::npos) << list;
 }
 
 // ---- Links, odd files and a publish cut short -----------------------------------------

@@ -70,7 +70,7 @@ class SameNameConverter {
     window.SetApocrypha(false);
     window.SetZRVDraft(true);
     EXPECT_EQ(DoConversion(window), ConversionOutcome::Completed)
-        << kFormatColumnNames[format] << ": " << (window.Messages.empty() ? "" : window.Messages.back()) << "\n"
+        << kFormats[format].Column << ": " << (window.Messages.empty() ? "" : window.Messages.back()) << "\n"
         << source;
     return FilesIn(outDir);
   }
@@ -128,7 +128,6 @@ TagCase CaseOf(const TagInfo& info) {
 }
 
 TEST(TagList, EachFormatIgnoresExactlyTheTagsWhoseCellIsEmpty) {
-  static_assert(kFormatColumns == kFormatCount, "one cell per format");
   SameNameConverter converter;
   int checked = 0;
   for (const TagInfo& info : kTagTable) {
@@ -139,12 +138,12 @@ TEST(TagList, EachFormatIgnoresExactlyTheTagsWhoseCellIsEmpty) {
       const bool ignored = !info.Formats[format].Writes;
       const auto with = converter.Files(sources.with, format);
       const auto without = converter.Files(sources.without, format);
-      ASSERT_FALSE(without.empty()) << kFormatColumnNames[format] << " wrote nothing";
+      ASSERT_FALSE(without.empty()) << kFormats[format].Column << " wrote nothing";
       if (ignored) {
-        EXPECT_TRUE(with == without) << Spelling(info) << " in " << kFormatColumnNames[format]
+        EXPECT_TRUE(with == without) << Spelling(info) << " in " << kFormats[format].Column
                                      << ": the list says ignored, but the output differs";
       } else {
-        EXPECT_FALSE(with == without) << Spelling(info) << " in " << kFormatColumnNames[format]
+        EXPECT_FALSE(with == without) << Spelling(info) << " in " << kFormats[format].Column
                                       << ": the list says \"" << info.Formats[format].Text
                                       << "\", but the output is the same as without the tag";
       }
@@ -161,8 +160,8 @@ TEST(TagList, TheSameSourceConvertsToTheSameFiles) {
   const std::string source = SourceWith("", "word");
   for (int format = 0; format < kFormatCount; ++format) {
     const auto files = converter.Convert(source, format);
-    EXPECT_FALSE(files.empty()) << kFormatColumnNames[format];
-    EXPECT_TRUE(files == converter.Convert(source, format)) << kFormatColumnNames[format];
+    EXPECT_FALSE(files.empty()) << kFormats[format].Column;
+    EXPECT_TRUE(files == converter.Convert(source, format)) << kFormats[format].Column;
   }
 }
 

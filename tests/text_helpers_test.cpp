@@ -4,6 +4,7 @@
 #include "base/Errors.h"
 #include "base/Paths.h"
 #include "base/TextFile.h"
+#include "base/Trim.h"
 #include "conversion/TextHelpers.h"
 
 namespace mst {

@@ -28,16 +28,17 @@
 
 #include "base/Errors.h"
 #include "base/Paths.h"
+#include "base/Trim.h"
 #include "check/Check.h"
 #include "conversion/Conversion.h"
 #include "conversion/StatusText.h"
-#include "formats/Formats.h"
 #include "frontends/Batch.h"
 #include "frontends/CommandLine.h"
 #include "frontends/ConsoleWindow.h"
 #include "frontends/FolderFiles.h"
 #include "frontends/MemoryWindow.h"
 #include "frontends/Settings.h"
+#include "source/FormatList.h"
 #include "window/Application.h"
 #include "window/WindowText.h"
 
@@ -56,25 +57,6 @@ constexpr auto kEventInterval = std::chrono::milliseconds(5);
 // prevention); the settings and the command line are then handled anyway.
 constexpr int kActivationWaitMs = 1500;
 
-// The radio items in the order shown, each with the format index it stands for.
-struct FormatItem {
-  int Index;
-  const char* Text;
-};
-const FormatItem kFormatItems[] = {
-    {0, "Plain &ASCII (one file per book)"},
-    {1, "Daily &NT && OT Posts"},
-    {2, "&Rich Text Format"},
-    {3, "&Marked Scripture Text"},
-    {4, "&HTML"},
-    {5, "&Online Bible source"},
-    {6, "&BibleWorks Format"},
-    {7, "&TeX"},
-    {8, "&EPUB e-book"},
-    {9, "&USFM"},
-};
-constexpr int kFormatItemCount = sizeof kFormatItems / sizeof kFormatItems[0];
-static_assert(kFormatItemCount == kFormatCount, "one radio item per destination format");
 // The window's design: its size, and the radio group that holds the ten items
 // (it was drawn for eight, 25 pixels apart).
 constexpr int kDesignWidth = 709;
@@ -82,8 +64,7 @@ constexpr int kDesignHeight = 365;
 constexpr int kGroupHeight = 225;
 constexpr int kItemTop = 18;
 constexpr int kItemHeight = 20;
-static_assert(kItemTop + kItemHeight * kFormatItemCount <= kGroupHeight - 4,
-              "the items fit in the radio group");
+static_assert(kItemTop + kItemHeight * kFormatCount <= kGroupHeight - 4, "the items fit in the radio group");
 // The status line is a band of its own below the design, under the radio group
 // and the buttons; the window grows by it.
 constexpr int kStatusBand = 24;
@@ -194,11 +175,12 @@ void TMSTConverterMainForm::BuildControls() {
   FormatRadioGroup->setGeometry(8, 96, 241, kGroupHeight);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
-  for (int i = 0; i < kFormatItemCount; ++i) {
-    auto* item = new QRadioButton(kFormatItems[i].Text, FormatRadioGroup);
-    item->setObjectName(QString("FormatItem%1").arg(kFormatItems[i].Index));
-    item->setGeometry(8, kItemTop + kItemHeight * i, 225, kItemHeight);
-    FormatButtons->addButton(item, kFormatItems[i].Index);
+  // One item per format, in the order of their index, each with its label.
+  for (const FormatInfo& format : kFormats) {
+    auto* item = new QRadioButton(format.Label, FormatRadioGroup);
+    item->setObjectName(QString("FormatItem%1").arg(format.Index));
+    item->setGeometry(8, kItemTop + kItemHeight * format.Index, 225, kItemHeight);
+    FormatButtons->addButton(item, format.Index);
   }
   FormatButtons->button(0)->setChecked(true);
 
@@ -236,7 +218,7 @@ void TMSTConverterMainForm::BuildControls() {
 
 void TMSTConverterMainForm::SetTabOrder() {
   std::vector<QWidget*> order = {SourceEdit, DestEdit, GoBitBtn};
-  for (const FormatItem& item : kFormatItems) order.push_back(FormatButtons->button(item.Index));
+  for (const FormatInfo& format : kFormats) order.push_back(FormatButtons->button(format.Index));
   for (QWidget* w : {static_cast<QWidget*>(CloseBitBtn), static_cast<QWidget*>(ApocryphaCheckBox),
                      static_cast<QWidget*>(ZRVDraftCheckBox), static_cast<QWidget*>(CancelBitBtn),
                      static_cast<QWidget*>(SourceBrowseBtn), static_cast<QWidget*>(DestBrowseBtn),
