@@ -42,8 +42,8 @@ constexpr std::size_t CountCells(const Cells&...) {
 }
 #define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
   static_assert(CountCells(__VA_ARGS__) == static_cast<std::size_t>(kFormatCount), text ": one cell per format");
-#define kCopied tag_cells::kCopied
-#define kSeal tag_cells::kSeal
+#define kCopied "copied"
+#define kSeal "\"seal.txt\""
 #include "source/TagList.def"
 #undef kSeal
 #undef kCopied

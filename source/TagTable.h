@@ -96,11 +96,6 @@ struct TagInfo {
   FormatCell Formats[kFormatCount];  // what each format makes of it
 };
 
-namespace tag_cells {
-inline constexpr char kCopied[] = "copied";
-inline constexpr char kSeal[] = "\"seal.txt\"";
-}  // namespace tag_cells
-
 inline constexpr TagInfo kTagTable[] = {
 #define MST_TAG(name, text, match, kind, where, opener, closeRule, scope, spanRule, effect, meaning, ...) \
   {text,                                                                                                  \
@@ -117,8 +112,10 @@ inline constexpr TagInfo kTagTable[] = {
 #define NoRule None
 #define NoScope None
 #define NoEffect None
-#define kCopied tag_cells::kCopied
-#define kSeal tag_cells::kSeal
+// Two cells that many rows share, spelled as literals: the address of a named
+// array is no constant expression in a sanitizer build, a literal is.
+#define kCopied "copied"
+#define kSeal "\"seal.txt\""
 #include "source/TagList.def"
 #undef kSeal
 #undef kCopied
