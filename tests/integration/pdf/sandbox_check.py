@@ -64,6 +64,10 @@ def main():
     shutil.copy(source, os.path.join(work, "hostile.mst"))
     os.chdir(work)
     env = dict(os.environ, TMPDIR=os.path.join(work, "tmp"))
+    # LeakSanitizer cannot run under ptrace: a sanitizer build checks for leaks
+    # in the other tests, not in this traced run.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":detect_leaks=0"
     run = subprocess.run(["strace", "-f", "-ff", "-y", "-s", "4096", "-o", "trace/t",
                           "-e", "trace=%file,%process,chdir,fchdir", cli, "publish", "hostile.mst", "ed"],
                          capture_output=True, env=env)
