@@ -54,6 +54,13 @@ class HtmlWriter : public FormatWriter {
   }
   void BreakHtmlLine(ConversionState& state);
   void HtmlParagraphBreak(ConversionState& state);
+  // LineText holds no text yet: nothing, or only the start of a paragraph, a
+  // poetry line or list, or the end of a list.
+  bool AtBlockStart(const ConversionState& state) const {
+    const std::string& line = state.LineText;
+    return line.empty() || line == "<p>" || line == "</span><p><span class=\"j\">" || line == "<dt>" ||
+           line == "<dd>" || line == "<dl>" || line == "<dl><span class=\"j\">" || line == "</dl>";
+  }
   void HtmlLineBreak(ConversionState& state);
 
   // LineText is changed only through these, which keep lineColumns_ in step.
@@ -177,10 +184,21 @@ void HtmlWriter::BookTitleTag(ConversionState& state) {
       break;
     case Tag::SpeakerOpen: AppendMarkup(state, "<I>"); break;
     case Tag::SpeakerClose: AppendMarkup(state, "</I>"); break;
-    // Other title tags write nothing: psalm book titles and psalm titles are
-    // ordinary text, and the book title's words are dropped when the page
-    // starts. The part marks and left-out text set the shared state's Printing
-    // and Skipping before the writer sees them.
+    // A psalm's title is a block of its own, in italics: verse 1 begins the next.
+    case Tag::PsalmTitleOpen:
+      if (!state.Printing || !htmlOpen_) break;
+      if (!AtBlockStart(state)) HtmlParagraphBreak(state);
+      AppendMarkup(state, "<I>");
+      break;
+    case Tag::PsalmTitleClose:
+      if (!state.Printing || !htmlOpen_) break;
+      AppendMarkup(state, "</I>");
+      HtmlParagraphBreak(state);
+      break;
+    // Other title tags write nothing: psalm book titles are ordinary text, and
+    // the book title's words are dropped when the page starts. The part marks
+    // and left-out text set the shared state's Printing and Skipping before
+    // the writer sees them.
     default: break;
   }
 }

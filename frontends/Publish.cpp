@@ -21,6 +21,7 @@
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
 #include "frontends/PublishPdf.h"
+#include "frontends/SiteIndex.h"
 #include "source/FormatList.h"
 #include "source/ReadMST.h"
 
@@ -549,6 +550,20 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     }
     list.Sync();
   }
+  // The edition's own index over the site kit's page, which links every book there is.
+  const int html = IndexOf(Format::Html);
+  if (completed[html] && result.Formats[html].Outcome == "done") {
+    const std::string pages = root + "/" + kFormats[html].Folder;
+    try {
+      WriteEditionIndex(pages, sourcePath, ChangedFiles(before[html], ListFolderFiles(pages)), kitRules);
+    } catch (const std::exception& error) {
+      window.ShowMessage(std::string("Error! ") + error.what());
+      result.Formats[html].Outcome = "failed";
+      result.AnyFailed = true;
+    }
+    list.Sync();
+    result.ExampleAddresses = window.Sites.Home == HomeSiteAddress || window.Sites.TypoReport == TypoReportAddress;
+  }
   for (const FormatInfo& format : kFormats) {
     if (!counted[format.Index]) continue;
     PublishedFormat& row = result.Formats[format.Index];
@@ -605,6 +620,10 @@ std::string PublishTable(const PublishResult& result) {
                 static_cast<unsigned long long>(bytes),
                 result.Cancelled ? "cancelled" : result.AnyFailed ? "failed" : "done");
   table += line;
+  if (result.ExampleAddresses) {
+    table += std::string("The HTML pages link to the example sites ") + HomeSiteAddress + " and " +
+             TypoReportAddress + ": set HomeSiteAddress and TypoReportAddress in the settings file's [MSTCnvt].\n";
+  }
   return table;
 }
 

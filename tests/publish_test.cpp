@@ -129,11 +129,12 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   }
   // The draft notice (/D) closes the books.
   EXPECT_NE(ReadFileBytes(dir_ / "out/zrv/txt/Genesis.txt").find("DRAFT SAMPLE"), std::string::npos);
-  // The kits, byte for byte.
+  // The kits, byte for byte, but the index page, which is the edition's own.
   for (const auto& [kit, folder] : {std::pair<std::string, std::string>{"site", "htm"}, {"tex", "tex"}}) {
     const auto files = FilesIn(std::string(MST_SOURCE_DIR) + "/" + kit);
     ASSERT_FALSE(files.empty()) << kit;
     for (const auto& [name, content] : files) {
+      if (folder == "htm" && name == "index.htm") continue;
       EXPECT_EQ(ReadFileBytes(dir_ / "out/zrv/" + folder + "/" + name), content) << folder << "/" << name;
     }
   }
