@@ -15,11 +15,15 @@ int main(int argc, char** argv) {
   mst::ConfigureApplication(app);
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  // Hidden: "--screenshot FILE.png" saves a picture of the window with the default settings.
+  // Hidden: "--screenshot FILE.png [--size WxH]" saves a picture of the window with the
+  // default settings, at its default size or the one given.
   auto screenshot = std::find(args.begin(), args.end(), "--screenshot");
   if (screenshot != args.end() && screenshot + 1 != args.end()) {
+    auto size = std::find(args.begin(), args.end(), "--size");
     mst::TMSTConverterMainForm form("", {});
-    return mst::SaveScreenshot(form, *(screenshot + 1)) ? 0 : 1;
+    return mst::SaveScreenshot(form, *(screenshot + 1), size != args.end() && size + 1 != args.end() ? *(size + 1) : "")
+               ? 0
+               : 1;
   }
 
   mst::TMSTConverterMainForm form(mst::FindSettings(mst::ExecutablePath(argv[0])), args);

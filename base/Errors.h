@@ -18,6 +18,13 @@ class IoError : public std::runtime_error {
   std::string reason_;
 };
 
+// A mistake in the source that ends a conversion: every format meets it, so a
+// run of several formats stops at the first.
+class SourceError : public std::runtime_error {
+ public:
+  explicit SourceError(const std::string& detail) : std::runtime_error(detail) {}
+};
+
 // An index outside a table or a value outside its range.
 class RangeError : public std::runtime_error {
  public:

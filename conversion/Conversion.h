@@ -41,6 +41,10 @@ class Conversion {
   // conversion it stays, so the display shows its last state.
   const TReadMST* Reader() const { return reader_.get(); }
 
+  // The last conversion ended at a mistake of the source that every format
+  // meets (a book given again): a run of several formats need not try the rest.
+  bool SourceFault() const { return sourceFault_; }
+
   ConverterWindow& Window() const { return window_; }
 
   // Told of every output file of this window's conversions before it is created
@@ -53,6 +57,7 @@ class Conversion {
   OutputWatch* watch_ = nullptr;
   std::atomic<bool> keepGoing_{true};
   std::unique_ptr<TReadMST> reader_;
+  bool sourceFault_ = false;
 };
 
 }  // namespace mst

@@ -47,10 +47,19 @@ struct ConversionState {
   // Scratch line of the text helpers: the draft notice in ASCII, at a file's end and in the trailer.
   std::string LineHead;
   bool OutFileOpen = false;
-  // Prose paragraphs; false between "<PP>" and "<Pp>", where lines are poetry.
+  // Prose, ProseSwitched, Printing, BookUnitBegins and Skipping are set by the
+  // token loop from the token's meaning before the writer sees it
+  // (conversion/SharedMeaning.h); writers read them.
+  // Prose paragraphs; false between "<PP>" and "<Pp>" (writers set it again at a book's start).
   bool Prose = true;
-  // The text in hand is written: "<BO>" and "<BN>" set it, "<BA>" only with the Apocrypha option.
+  // The "<PP>" or "<Pp>" in hand changed Prose.
+  bool ProseSwitched = false;
+  // The text in hand is written: "<BO>" and "<BN>" set it, "<BA>" only with the
+  // Apocrypha option, "<BI>" in the formats that take the helps.
   bool Printing = false;
+  // The title end (or "<BI>") in hand begins its book's output unit: the first
+  // since the book mark. A second one goes on in the unit begun.
+  bool BookUnitBegins = false;
   bool InRed = false;
   std::string NotesText;
   std::string RuleLine = std::string(kTextLineWidth, '_');

@@ -20,7 +20,7 @@ void FinishedFiles::ThrowFailure() {
   }
 }
 
-void FinishedFiles::Write(std::string path, std::string text, SourcePlace opened, SourcePlace closed) {
+void FinishedFiles::Write(std::string path, std::string text, WritingAt opened, WritingAt closed) {
   std::unique_lock<std::mutex> lock(mutex_);
   ThrowFailure();
   if (!thread_.joinable()) thread_ = std::thread(&FinishedFiles::Loop, this);

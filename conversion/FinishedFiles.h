@@ -10,16 +10,26 @@
 
 #include "base/Errors.h"
 #include "base/TextFile.h"
+#include "source/BookTables.h"
 #include "source/MessageSink.h"
 
 namespace mst {
 
+// Where the conversion was when a file was opened or ended, for the message
+// of a failure that it learns of later: the book being written, and the place
+// in the source (for a file that turns out to be the source).
+struct WritingAt {
+  BookNumberT Book = 0;
+  std::string BookName;  // the reader's; empty before the first book mark
+  SourcePlace Place;
+};
+
 // A failure of an output file that the conversion learns of after the token at
-// which it arose: it is reported at that token's place.
+// which it arose: its message names the book and place of that time.
 class IoErrorAt : public IoError {
  public:
-  IoErrorAt(const IoError& error, SourcePlace place) : IoError(error), Place(std::move(place)) {}
-  SourcePlace Place;
+  IoErrorAt(const IoError& error, WritingAt at) : IoError(error), At(std::move(at)) {}
+  WritingAt At;
 };
 
 // Writes finished files, each wholly in memory, on a thread of its own while
@@ -35,10 +45,11 @@ class FinishedFiles {
   // Writes what is queued (as Abandon, without throwing).
   ~FinishedFiles();
 
-  // Queues a file. A failure to create it is reported at opened, one to write
-  // or close it at closed (where the conversion opened and ended the file).
-  // Waits while much text is queued. Throws a failure of an earlier file.
-  void Write(std::string path, std::string text, SourcePlace opened, SourcePlace closed);
+  // Queues a file. A failure to create it names the book of opened, one to
+  // write or close it that of closed (when the conversion opened and ended
+  // the file). Waits while much text is queued. Throws a failure of an
+  // earlier file.
+  void Write(std::string path, std::string text, WritingAt opened, WritingAt closed);
   // Waits until every queued file is written; throws the first failure.
   void Finish();
   // The same after an error of the conversion: a failure of a file that came
@@ -49,8 +60,8 @@ class FinishedFiles {
   struct Job {
     std::string Path;
     std::string Text;
-    SourcePlace Opened;
-    SourcePlace Closed;
+    WritingAt Opened;
+    WritingAt Closed;
   };
   // Bytes queued and not yet written above which Write waits.
   static constexpr std::size_t kMaxQueued = std::size_t{4} << 20;

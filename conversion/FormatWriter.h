@@ -20,6 +20,12 @@ class FormatWriter {
   // token of kind tkText (TReadMST::ReadTextRun), and writes for a run the
   // bytes it writes for the tokens it holds.
   virtual bool WantsRuns() const { return false; }
+  // True when "<BI>" begins a part that is written, with an output unit of its
+  // own; formats that ignore the tag keep Printing as it was.
+  virtual bool TakesHelps() const { return false; }
+  // True for a copy of the source: it is not handed the title end that the
+  // token loop supplies for a book mark without one.
+  virtual bool CopiesSource() const { return false; }
   // Starting values of the branch.
   virtual void Start(ConversionState& state) = 0;
   // Handles state.TokenKind / state.TokenText, tkEof included.

@@ -7,7 +7,6 @@
 
 #include "base/Paths.h"
 #include "conversion/LineFilling.h"
-#include "conversion/PartMarks.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
@@ -77,6 +76,10 @@ void WriteSubject(ConversionState& state, std::string subject) {
   state.OutFile.WriteLine(line);
 }
 
+WritingAt WritingNow(const ConversionState& state) {
+  return WritingAt{state.Reader.BookNumber, state.Reader.BookName, state.Reader.Place()};
+}
+
 // Ends the open post. The post was held in memory: one whose body holds a byte
 // of 128 or more declares its character set after the Subject line; a post in
 // plain ASCII is written as it is, by the posts' own thread.
@@ -96,7 +99,7 @@ void FinishPost(ConversionState& state, PostCounters& posts) {
                 "Content-Transfer-Encoding: 8bit\r\n");
   }
   std::string name = state.OutFile.Name();
-  posts.Files->Write(std::move(name), state.OutFile.TakeHeld(), posts.Opened, state.Reader.Place());
+  posts.Files->Write(std::move(name), state.OutFile.TakeHeld(), posts.Opened, WritingNow(state));
 }
 
 // "<folder>[n]<number, at least three digits>.txt", held until the post ends.
@@ -108,7 +111,7 @@ void OpenPostFile(ConversionState& state, PostCounters& posts, bool newTestament
   state.OutFileName += number;
   state.OutFileName += ".txt";
   state.OutFile.CreateHeld(PlatformPath(state.OutFileName));
-  posts.Opened = state.Reader.Place();
+  posts.Opened = WritingNow(state);
 }
 
 // The empty lines around the heading, then the text's first line.
@@ -193,12 +196,11 @@ class DailyPostWriter : public FormatWriter {
       FinishPost(state, posts_);
       return;
     }
-    if (ApplyPartMark(state)) {
-      // The New Testament series counts from 1 again.
-      if (state.TokenTag == Tag::NewTestament) posts_.PostNumber = 0;
-      return;
-    }
     switch (state.TokenTag) {
+      case Tag::NewTestament:
+        // The New Testament series counts from 1 again.
+        posts_.PostNumber = 0;
+        break;
       case Tag::ChapterMark:
         if (!state.Printing) break;
         StartPost(state, posts_);

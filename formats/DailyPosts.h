@@ -15,7 +15,7 @@ struct PostCounters {
   std::uint8_t ChaptersInPost = 0;
   std::uint8_t PostBook = 0;
   FinishedFiles* Files = nullptr;
-  SourcePlace Opened;  // of the open post: where a failure to create it is reported
+  WritingAt Opened;  // of the open post: the book a failure to create it names
 };
 
 // At a chapter mark: decides whether a new post begins and, if so, ends the

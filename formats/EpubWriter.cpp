@@ -13,7 +13,6 @@
 
 #include "base/Paths.h"
 #include "base/Trim.h"
-#include "conversion/PartMarks.h"
 #include "conversion/SpanStack.h"
 #include "conversion/TextHelpers.h"
 #include "conversion/ZipContainer.h"
@@ -189,6 +188,7 @@ class EpubWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to EPUB"; }
   bool WantsAscii() const override { return false; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override;
   void HandleToken(ConversionState& state) override;
@@ -324,9 +324,9 @@ void EpubWriter::HandleToken(ConversionState& state) {
   switch (state.TokenTag) {
     case Tag::OldTestament:
     case Tag::NewTestament:
-    case Tag::Apocrypha: ApplyPartMark(state); break;
+    case Tag::Apocrypha: break;  // Printing follows the part marks before the writer sees them
     case Tag::Helps:
-      state.Printing = true;
+      if (!state.BookUnitBegins) break;  // a second one goes on in the book's document
       CloseBook();
       documentWanted_ = true;
       break;
@@ -338,6 +338,7 @@ void EpubWriter::HandleToken(ConversionState& state) {
     case Tag::ChapterMark: ChapterMark(state); break;
     case Tag::VerseMark: VerseMark(state); break;
     case Tag::TitleClose:
+      if (!state.BookUnitBegins) break;
       CloseBook();
       documentWanted_ = state.Printing;
       break;

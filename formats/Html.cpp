@@ -8,7 +8,6 @@
 
 #include "base/DateText.h"
 #include "base/Paths.h"
-#include "conversion/PartMarks.h"
 #include "conversion/SiteAddresses.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
@@ -57,6 +56,7 @@ class HtmlWriter : public FormatWriter {
   const char* StatusText() const override { return "Converting to HTML"; }
   bool WantsAscii() const override { return false; }
   bool WantsRuns() const override { return true; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override {
     state.InRed = false;
@@ -86,6 +86,13 @@ class HtmlWriter : public FormatWriter {
   }
   void BreakHtmlLine(ConversionState& state);
   void HtmlParagraphBreak(ConversionState& state);
+  // LineText holds no text yet: nothing, or only the start of a paragraph, a
+  // poetry line or list, or the end of a list.
+  bool AtBlockStart(const ConversionState& state) const {
+    const std::string& line = state.LineText;
+    return line.empty() || line == "<p>" || line == "</span><p><span class=\"j\">" || line == "<dt>" ||
+           line == "<dd>" || line == "<dl>" || line == "<dl><span class=\"j\">" || line == "</dl>";
+  }
   void HtmlLineBreak(ConversionState& state);
 
   // LineText is changed only through these, which keep lineColumns_ in step.
@@ -227,20 +234,35 @@ void HtmlWriter::SyncTag(ConversionState& state) {
 }
 
 void HtmlWriter::BookTitleTag(ConversionState& state) {
-  // A part mark: Printing follows it.
-  if (ApplyPartMark(state)) return;
   switch (state.TokenTag) {
-    case Tag::TitleClose: StartHtmlPage(state); break;
+    // A book's page begins at its first title end; one that is not printed
+    // gets none, but the previous book's page ends there all the same.
+    case Tag::TitleClose:
     case Tag::Helps:
-      state.Printing = true;
-      StartHtmlPage(state);
+      if (!state.BookUnitBegins) break;
+      if (state.Printing) {
+        StartHtmlPage(state);
+      } else {
+        FinishHtmlPage(state);
+      }
       break;
     case Tag::SpeakerOpen: AppendMarkup(state, "<I>"); break;
     case Tag::SpeakerClose: AppendMarkup(state, "</I>"); break;
-    case Tag::LeftOutOpen: state.Skipping = true; break;
-    case Tag::LeftOutClose: state.Skipping = false; break;
-    // Other title tags write nothing: psalm book titles and psalm titles are
-    // ordinary text, and the book title's words are dropped when the page starts.
+    // A psalm's title is a block of its own, in italics: verse 1 begins the next.
+    case Tag::PsalmTitleOpen:
+      if (!state.Printing || !htmlOpen_) break;
+      if (!AtBlockStart(state)) HtmlParagraphBreak(state);
+      AppendMarkup(state, "<I>");
+      break;
+    case Tag::PsalmTitleClose:
+      if (!state.Printing || !htmlOpen_) break;
+      AppendMarkup(state, "</I>");
+      HtmlParagraphBreak(state);
+      break;
+    // Other title tags write nothing: psalm book titles are ordinary text, and
+    // the book title's words are dropped when the page starts. The part marks
+    // and left-out text set the shared state's Printing and Skipping before
+    // the writer sees them.
     default: break;
   }
 }
@@ -259,18 +281,15 @@ void HtmlWriter::FormatTag(ConversionState& state) {
       else
         HtmlLineBreak(state);
       break;
+    // Prose follows the poetry marks before the writer sees them.
     case Tag::PoetryOpen:
-      if (!state.Prose) return;
-      state.Prose = false;
-      if (!htmlOpen_) return;
+      if (!state.ProseSwitched || !htmlOpen_) return;
       if (state.InRed) AppendMarkup(state, "</span>");
       WriteLine(state);
       SetLine(state, state.InRed ? "<dl><span class=\"j\">" : "<dl>");
       break;
     case Tag::PoetryClose:
-      if (state.Prose) return;
-      state.Prose = true;
-      if (!htmlOpen_) return;
+      if (!state.ProseSwitched || !htmlOpen_) return;
       WriteLine(state);
       SetLine(state, "</dl>");
       break;
@@ -294,8 +313,6 @@ void HtmlWriter::FormatTag(ConversionState& state) {
       state.InNote = false;
       state.Skipping = false;
       break;
-    case Tag::LeftOutNoteOpen: state.Skipping = true; break;
-    case Tag::LeftOutNoteClose: state.Skipping = false; break;
     default: break;
   }
 }

@@ -1,6 +1,5 @@
 #include "formats/ImportCommon.h"
 
-#include "conversion/PartMarks.h"
 #include "conversion/TextHelpers.h"
 #include "source/Tokens.h"
 
@@ -50,22 +49,23 @@ void ImportFileWriter::HandleToken(ConversionState& state) {
 }
 
 bool ImportFileWriter::HandleSharedTag(ConversionState& state) {
-  // A part mark: Printing follows it.
-  if (ApplyPartMark(state)) return true;
+  // The part marks and left-out text set the shared state's Printing and
+  // Skipping before the writer sees them; the title blocks' words are dropped
+  // here too.
   switch (state.TokenTag) {
     case Tag::TitleOpen:
     case Tag::ShortTitleOpen:
-    case Tag::PsalmBookTitleOpen:
-    case Tag::LeftOutOpen: state.Skipping = true; return true;
+    case Tag::PsalmBookTitleOpen: state.Skipping = true; return true;
     case Tag::ShortTitleClose:
-    case Tag::PsalmBookTitleClose:
-    case Tag::LeftOutClose: state.Skipping = false; return true;
-    // Footnote braces are kept even in a part that is not printed, so that a
-    // skipped book's notes still show where they were.
-    case Tag::NoteOpen: state.LineText += '{'; return true;
-    case Tag::NoteClose: state.LineText += '}'; return true;
-    case Tag::LeftOutNoteOpen: state.Skipping = true; return true;
-    case Tag::LeftOutNoteClose: state.Skipping = false; return true;
+    case Tag::PsalmBookTitleClose: state.Skipping = false; return true;
+    // A note's words go into its braces; a part that is not printed leaves
+    // no braces either.
+    case Tag::NoteOpen:
+      if (state.Printing) state.LineText += '{';
+      return true;
+    case Tag::NoteClose:
+      if (state.Printing) state.LineText += '}';
+      return true;
     case Tag::ItalicsOpen:
       if (state.Printing) state.LineText += '[';
       return true;

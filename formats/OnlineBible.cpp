@@ -64,9 +64,16 @@ class OnlineBibleWriter : public ImportFileWriter {
 
   void TitleTag(ConversionState& state) override {
     switch (state.TokenTag) {
+      // A book's file begins at its first title end; one that is not printed
+      // gets none, but the previous book's file ends there all the same.
       case Tag::TitleClose:
         state.Skipping = false;
-        StartOnlineBibleBook(state);
+        if (!state.BookUnitBegins) break;
+        if (state.Printing) {
+          StartOnlineBibleBook(state);
+        } else {
+          FinishImportFile(state);
+        }
         break;
       case Tag::PsalmTitleOpen:
         InPsalmHeading = true;

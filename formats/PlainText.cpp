@@ -3,7 +3,6 @@
 
 #include "base/Paths.h"
 #include "conversion/LineFilling.h"
-#include "conversion/PartMarks.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
 #include "formats/PlainTextTokens.h"
@@ -55,12 +54,13 @@ class PlainTextWriter : public FormatWriter {
       FinishTextFile(state);
       return;
     }
-    // A part mark: Printing follows it.
-    if (ApplyPartMark(state)) return;
+    // Part marks, left-out text and poetry set the shared state before the
+    // writer sees them.
     switch (state.TokenTag) {
       case Tag::TitleClose:
-        // A book that is not printed gets no file; the previous book's file
-        // ends at its title all the same.
+        // A book's file begins at its first title end; one that is not
+        // printed gets none, but the previous book's file ends there all the same.
+        if (!state.BookUnitBegins) break;
         if (state.Printing) {
           StartBookFile(state);
         } else {

@@ -59,10 +59,6 @@ bool HandleNoteTag(ConversionState& state) {
       state.InNote = false;
       state.Skipping = false;
       return true;
-    case Tag::LeftOutNoteOpen: state.Skipping = true; return true;
-    case Tag::LeftOutNoteClose: state.Skipping = false; return true;
-    case Tag::PoetryOpen: state.Prose = false; return true;
-    case Tag::PoetryClose: state.Prose = true; return true;
     default: return false;
   }
 }
@@ -79,8 +75,6 @@ void HandleTextRun(ConversionState& state, WrapStep wrap) {
 
 bool HandleSharedTag(ConversionState& state, WrapStep wrap) {
   switch (state.TokenTag) {
-    case Tag::LeftOutOpen: state.Skipping = true; return true;
-    case Tag::LeftOutClose: state.Skipping = false; return true;
     case Tag::VerseMark:
       if (state.Printing) {
         AppendReference(state.LineText, state.Reader);

@@ -11,9 +11,10 @@
 namespace mst {
 
 // The token rows that plain text (one file per book) and daily posts share:
-// running text, verse marks, footnotes (with their line ends) and ranges,
-// left-out blocks, poetry and italics. Each format passes its own line filling
-// (a WrapStep of conversion/LineFilling.h).
+// running text, verse marks, footnotes (with their line ends) and ranges, and
+// italics. Each format passes its own line filling (a WrapStep of
+// conversion/LineFilling.h). (Left-out blocks and poetry reach them as the
+// shared state's Skipping and Prose.)
 
 // A paragraph, line or note mark while the part is not printed (the Apocrypha
 // left out): no file is open for such a book, so these marks must not write

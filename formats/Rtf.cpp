@@ -2,7 +2,6 @@
 #include <cstdint>
 
 #include "base/Paths.h"
-#include "conversion/PartMarks.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "formats/RtfEscape.h"
@@ -62,6 +61,7 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to RTF"; }
   bool WantsAscii() const override { return false; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override {
     state_ = &state;
@@ -84,13 +84,14 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
 
  private:
   // The tags and the end of the input: one case a tag; a tag the writer does
-  // nothing with is in the last group.
-  void TagToken(ConversionState& state) {
+  // nothing with is in the last group. Out of line, so that a word does not
+  // pay for the registers that the tags need.
+  [[gnu::noinline]] void TagToken(ConversionState& state) {
     switch (state.TokenTag) {
       case Tag::None: FinishRtfBook(state); break;  // the end of the input
 
       case Tag::VerseMark:
-        if (state.Printing) Verse(state);
+        if (state.Printing && rtfOpen_) Verse(state);
         break;
       case Tag::ChapterMark:
         if (state.Printing && rtfOpen_ && state.Reader.BookNumber == kPsalms) PsalmHeading(state);
@@ -103,27 +104,32 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
         }
         break;
 
-      case Tag::OldTestament:
-      case Tag::NewTestament:
-      case Tag::Apocrypha: ApplyPartMark(state); break;
+      // A book's file begins at its first title end; one that is not printed
+      // gets none, but the previous book's file ends there all the same.
       case Tag::Helps:
-        state.Printing = true;
-        StartRtfBook(state);
+      case Tag::TitleClose:
+        if (!state.BookUnitBegins) break;
+        if (state.Printing) {
+          StartRtfBook(state);
+        } else {
+          FinishRtfBook(state);
+        }
         break;
-      case Tag::TitleClose: StartRtfBook(state); break;
-      case Tag::PsalmBookTitleOpen: Open(RtfGroup::PsalmBookTitle); break;
+      // Groups are opened only in a book's file (none is open outside one).
+      case Tag::PsalmBookTitleOpen:
+        if (rtfOpen_) Open(RtfGroup::PsalmBookTitle);
+        break;
       case Tag::PsalmBookTitleClose: Close(RtfGroup::PsalmBookTitle); break;
-      case Tag::PsalmTitleOpen: Open(RtfGroup::PsalmTitle); break;
+      case Tag::PsalmTitleOpen:
+        if (rtfOpen_) Open(RtfGroup::PsalmTitle);
+        break;
       case Tag::PsalmTitleClose: Close(RtfGroup::PsalmTitle); break;
-      case Tag::SpeakerOpen: Open(RtfGroup::Speaker); break;
+      case Tag::SpeakerOpen:
+        if (rtfOpen_) Open(RtfGroup::Speaker);
+        break;
       case Tag::SpeakerClose: Close(RtfGroup::Speaker); break;
-      case Tag::LeftOutOpen:
-      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
-      case Tag::LeftOutClose:
-      case Tag::LeftOutNoteClose: state.Skipping = false; break;
-
       case Tag::RightJustifyOpen:
-        if (!IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
+        if (rtfOpen_ && !IsOpen(RtfGroup::RightJustify)) Open(RtfGroup::RightJustify);
         break;
       case Tag::RightJustifyClose:
       case Tag::LeftJustify: Close(RtfGroup::RightJustify); break;
@@ -134,8 +140,6 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
       case Tag::LineBreak:
         if (rtfOpen_) Break(state, state.Prose ? "\\line" : kPoetryLine);
         break;
-      case Tag::PoetryOpen: state.Prose = false; break;
-      case Tag::PoetryClose: state.Prose = true; break;
       case Tag::NoteOpen:
         if (rtfOpen_) Open(RtfGroup::Note);
         break;
@@ -173,7 +177,9 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
 
       // The header fields reach the file through the reader (the title, the
       // psalm word of "<HU>") and the trailer (the draft notice); the title
-      // block's words are in the prologue's heading, not in the text.
+      // block's words are in the prologue's heading, not in the text. The part
+      // marks, left-out text and poetry set the shared state's Printing,
+      // Skipping and Prose before the writer sees them.
       case Tag::Header1:
       case Tag::Header2:
       case Tag::Header3:
@@ -196,6 +202,15 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
       case Tag::ShortTitleOpen:
       case Tag::ShortTitleClose:
       case Tag::NotePassage:
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha:
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteOpen:
+      case Tag::LeftOutNoteClose:
+      case Tag::PoetryOpen:
+      case Tag::PoetryClose:
       case Tag::TextEnd:
       case Tag::Unknown: break;
     }

@@ -24,6 +24,7 @@ class TaggedSourceWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to MST"; }
   bool WantsAscii() const override { return false; }
+  bool CopiesSource() const override { return true; }
 
   void Start(ConversionState& state) override {
     writer_ = std::make_unique<TWriteMST>(state.Self);

@@ -4,7 +4,6 @@
 
 #include "base/DateText.h"
 #include "base/Paths.h"
-#include "conversion/PartMarks.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
@@ -98,6 +97,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
  public:
   const char* StatusText() const override { return "Converting to TeX"; }
   bool WantsAscii() const override { return false; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override {
     state_ = &state;
@@ -161,7 +161,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
       case Tag::None: CloseTexFile(state); break;  // the end of the input
 
       case Tag::VerseMark:
-        if (state.Printing) Verse(state);
+        if (state.Printing && texOpen_) Verse(state);
         break;
       case Tag::ChapterMark:
         if (state.Printing && texOpen_) Chapter(state);
@@ -174,45 +174,46 @@ class TexWriter : public FormatWriter, private SpanMarkup {
         }
         break;
 
-      case Tag::OldTestament:
-      case Tag::NewTestament:
-      case Tag::Apocrypha: ApplyPartMark(state); break;
+      // A book's file begins at its first title end; one that is not printed
+      // gets none, but the previous book's file ends there all the same.
       case Tag::Helps:
-        state.Printing = true;
-        StartTexBook(state);
+      case Tag::TitleClose:
+        if (!state.BookUnitBegins) break;
+        if (state.Printing) {
+          StartTexBook(state);
+        } else {
+          CloseTexFile(state);
+        }
         break;
-      case Tag::TitleClose: StartTexBook(state); break;
+      // Groups are begun only in a book's file (none is open outside one).
       case Tag::PsalmBookTitleOpen:
+        if (!texOpen_) break;
         Open(TexGroup::PsalmBookTitle);
         EndPiece(state);
         keepWithNext_ = true;
         break;
       case Tag::PsalmBookTitleClose: Close(TexGroup::PsalmBookTitle); break;
       case Tag::PsalmTitleOpen:
+        if (!texOpen_) break;
         Open(TexGroup::PsalmTitle);
         EndPiece(state);
         break;
       case Tag::PsalmTitleClose: Close(TexGroup::PsalmTitle); break;
       case Tag::SpeakerOpen:
+        if (!texOpen_) break;
         Open(TexGroup::Speaker);
         EndPiece(state);
         keepWithNext_ = true;
         break;
       case Tag::SpeakerClose: Close(TexGroup::Speaker); break;
-      case Tag::LeftOutOpen:
-      case Tag::LeftOutNoteOpen: state.Skipping = true; break;
-      case Tag::LeftOutClose:
-      case Tag::LeftOutNoteClose: state.Skipping = false; break;
-
       case Tag::ParagraphEnd:
         if (texOpen_) Break(state, state.Prose ? "\\PPE{}" : "\\PFL{}");
         break;
       case Tag::LineBreak:
         if (texOpen_) Break(state, state.Prose ? "\\LBR{}" : "\\PNL{}");
         break;
-      case Tag::PoetryOpen: state.Prose = false; break;
-      case Tag::PoetryClose: state.Prose = true; break;
       case Tag::NotePassage:
+        if (!texOpen_) break;
         Put(state, "\\FTST{}");
         EndPiece(state);
         break;
@@ -233,14 +234,16 @@ class TexWriter : public FormatWriter, private SpanMarkup {
       case Tag::UnderlineClose: Font(state, TexGroup::Underline, false); break;
 
       case Tag::RightJustifyOpen:
-        if (!IsOpen(TexGroup::RightJustify)) Open(TexGroup::RightJustify);
+        if (texOpen_ && !IsOpen(TexGroup::RightJustify)) Open(TexGroup::RightJustify);
         break;
       case Tag::RightJustifyClose:
       case Tag::LeftJustify: Close(TexGroup::RightJustify); break;
 
       // The header fields reach the files through the reader (the book's
       // title) and the trailer (the draft notice); the title block's words are
-      // in the title line, not in the text. The macros have no bold.
+      // in the title line, not in the text. The macros have no bold. The part
+      // marks, left-out text and poetry set the shared state's Printing,
+      // Skipping and Prose before the writer sees them.
       case Tag::Header1:
       case Tag::Header2:
       case Tag::Header3:
@@ -264,6 +267,15 @@ class TexWriter : public FormatWriter, private SpanMarkup {
       case Tag::ShortTitleClose:
       case Tag::BoldOpen:
       case Tag::BoldClose:
+      case Tag::OldTestament:
+      case Tag::NewTestament:
+      case Tag::Apocrypha:
+      case Tag::LeftOutOpen:
+      case Tag::LeftOutClose:
+      case Tag::LeftOutNoteOpen:
+      case Tag::LeftOutNoteClose:
+      case Tag::PoetryOpen:
+      case Tag::PoetryClose:
       case Tag::TextEnd:
       case Tag::Unknown: break;
     }
@@ -355,8 +367,6 @@ class TexWriter : public FormatWriter, private SpanMarkup {
 
   void Verse(ConversionState& state) {
     const TReadMST& reader = state.Reader;
-    // Written whether or not a book file is open: a verse outside a book
-    // file is a write to a closed file and fails the conversion.
     if (reader.VerseNumber == 1) {
       Put(state, "\\VerseOne{}");
     } else {
@@ -408,7 +418,9 @@ class TexWriter : public FormatWriter, private SpanMarkup {
   }
 
   // Opens the file of the reader's book with the prologue and the title line.
-  void StartTexBook(ConversionState& state) {
+  // (This and CloseTexFile, once a book, stay out of line: inlined into the
+  // token handling they cost every word a register.)
+  [[gnu::noinline]] void StartTexBook(ConversionState& state) {
     CloseTexFile(state);
     const TReadMST& reader = state.Reader;
     state.OutFileName = DestFolder(state.Self.DestName()) + ShortNameOf(reader.BookNumber) + ".tex";
@@ -428,7 +440,7 @@ class TexWriter : public FormatWriter, private SpanMarkup {
 
   // Ends what the book left open, so that the file typesets on its own, and
   // closes it.
-  void CloseTexFile(ConversionState& state) {
+  [[gnu::noinline]] void CloseTexFile(ConversionState& state) {
     if (!texOpen_) return;
     spans_.CloseAll(*this);
     state.OutFile.Write("\r\n");

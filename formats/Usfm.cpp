@@ -13,7 +13,6 @@
 
 #include "base/Cp1252.h"
 #include "base/Paths.h"
-#include "conversion/PartMarks.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
 #include "source/BookTables.h"
@@ -150,6 +149,7 @@ class UsfmWriter : public FormatWriter {
   const char* StatusText() const override { return "Converting to USFM"; }
   bool WantsAscii() const override { return false; }
   bool WantsRuns() const override { return true; }
+  bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override {
     state.Prose = true;
@@ -167,7 +167,7 @@ class UsfmWriter : public FormatWriter {
   bool TakesText(const ConversionState& state) const;
   std::string& BeginWords(ConversionState& state);
   void TagToken(ConversionState& state);
-  void Poetry(ConversionState& state, bool on);
+  void Poetry(bool prose);
   void RightJustify(bool on);
 
   void StartBook(ConversionState& state);
@@ -261,17 +261,14 @@ void UsfmWriter::TagToken(ConversionState& state) {
       if (writing) Verse(state);
       break;
 
-    case Tag::OldTestament:
-    case Tag::NewTestament:
-    case Tag::Apocrypha: ApplyPartMark(state); break;
     // Only a book mark ends a book's file: a second title end (or "<BI>") in the
     // same book goes on in its file rather than replacing it.
     case Tag::TitleClose:
       if (state.Printing && !open_) StartBook(state);
       break;
     case Tag::Helps:
-      state.Printing = true;
-      if (!open_) StartBook(state);
+      // Not in a book whose unit began (a left-out one has no file).
+      if (state.BookUnitBegins && !open_) StartBook(state);
       break;
     case Tag::LeftOutOpen: inLeftOut_ = true; break;
     case Tag::LeftOutClose: inLeftOut_ = false; break;
@@ -298,11 +295,10 @@ void UsfmWriter::TagToken(ConversionState& state) {
     case Tag::LineBreak:
       if (writing) ParagraphBreak(Break::Line);
       break;
+    // Prose follows the poetry marks before the writer sees them.
     case Tag::PoetryOpen:
-      if (writing) Poetry(state, true);
-      break;
     case Tag::PoetryClose:
-      if (writing) Poetry(state, false);
+      if (writing && state.ProseSwitched) Poetry(state.Prose);
       break;
     case Tag::NoteOpen:
       if (writing) BeginNote(state);
@@ -330,7 +326,8 @@ void UsfmWriter::TagToken(ConversionState& state) {
 
     // The header fields and the title block go to the book's header lines
     // when its file begins; the words of the title block are dropped from the
-    // text; USFM has no mark for the start of a note's passage.
+    // text; USFM has no mark for the start of a note's passage. The part marks
+    // set the shared state's Printing before the writer sees them.
     case Tag::Header1:
     case Tag::Header2:
     case Tag::Header3:
@@ -353,6 +350,9 @@ void UsfmWriter::TagToken(ConversionState& state) {
     case Tag::ShortTitleOpen:
     case Tag::ShortTitleClose:
     case Tag::NotePassage:
+    case Tag::OldTestament:
+    case Tag::NewTestament:
+    case Tag::Apocrypha:
     case Tag::TextEnd:
     case Tag::Unknown: break;
   }
@@ -445,10 +445,10 @@ void UsfmWriter::TextToken(ConversionState& state) {
   }
 }
 
-void UsfmWriter::Poetry(ConversionState& state, bool on) {
-  if (state.Prose != on) return;
-  state.Prose = !on;
-  if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = on ? Break::Paragraph : Break::Line;
+// Text already in the paragraph ends it: poetry begins with a new paragraph,
+// prose after poetry with a new line.
+void UsfmWriter::Poetry(bool prose) {
+  if (paragraphOpen_ && pendingBreak_ == Break::None) pendingBreak_ = prose ? Break::Line : Break::Paragraph;
 }
 
 void UsfmWriter::SetStyle(Style style, bool on) {

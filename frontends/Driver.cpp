@@ -12,6 +12,7 @@
 #include "conversion/Trailer.h"
 #include "formats/Formats.h"
 #include "frontends/FolderLock.h"
+#include "source/BookTables.h"
 
 namespace mst {
 
@@ -32,15 +33,13 @@ void LockDestination(FolderLock& lock, const std::string& folder) {
   }
 }
 
-// "Error!" and the error's text, at the place of the token where it arose.
-void ShowError(ConverterWindow& window, const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const IoErrorAt& failure) {
-    window.ShowMessageAt(failure.Place, std::string("Error! ") + failure.what());
-  } catch (const std::exception& failure) {
-    window.ShowMessage(std::string("Error! ") + failure.what());
-  }
+// " (while writing Genesis)": the book being written, for a message about an
+// output file; empty before the first book mark.
+std::string WritingBook(BookNumberT number, const std::string& bookName) {
+  if (bookName.empty()) return std::string();
+  std::string name = BookNameOf(number);
+  if (name.empty()) name = bookName;  // after the end tag: the last book as the reader named it
+  return " (while writing " + name + ")";
 }
 
 }  // namespace
@@ -50,6 +49,7 @@ ConversionOutcome Conversion::Run() {
   window.SetConvertEnabled(false);
   SetKeepGoing();
   window.ResetWarnings();
+  sourceFault_ = false;
   ConversionOutcome outcome = ConversionOutcome::Completed;
   // The writer owns its own files (the tagged source, TeX's aux file); it is
   // freed first, so on an error they are closed with what they hold.
@@ -57,6 +57,13 @@ ConversionOutcome Conversion::Run() {
   std::unique_ptr<FormatWriter> writer;
   const std::string source = Trim(window.SourceName());
   FolderLock lock;  // released after the files are closed
+  bool converting = false;  // the token loop runs: a book is being written
+  // Files that an error left open are closed with what they hold so far.
+  auto abandon = [&] {
+    writer.reset();
+    if (state) state->OutFile.Abandon();
+    outcome = ConversionOutcome::Failed;
+  };
   try {
     reader_ = std::make_unique<TReadMST>(window);
     window.SetPlaceReader(reader_.get());
@@ -77,7 +84,9 @@ ConversionOutcome Conversion::Run() {
         // The check's findings that change what is written are warned of as they come.
         SourceChecker checker(*reader_, SourceChecker::Mode::Conversion,
                               [&window](const Finding& finding) { window.ShowWarning(finding.Place, finding.Text); });
+        converting = true;
         RunBranch(*writer, *state, *this, checker);
+        converting = false;
         writer.reset();
       }
       if (!KeepGoing()) outcome = ConversionOutcome::Cancelled;
@@ -101,11 +110,37 @@ ConversionOutcome Conversion::Run() {
         error = std::current_exception();
       }
     }
-    // Files that the error left open are closed with what they hold so far.
-    writer.reset();
-    if (state) state->OutFile.Abandon();
-    ShowError(window, error);
-    outcome = ConversionOutcome::Failed;
+    abandon();
+    try {
+      std::rethrow_exception(error);
+    } catch (const SourceError& failure) {
+      // A mistake of the source, shown at its place; every format would meet it.
+      sourceFault_ = true;
+      window.ShowMessage(std::string("Error! ") + failure.what());
+    } catch (const IoError& failure) {
+      const auto* late = dynamic_cast<const IoErrorAt*>(&failure);
+      if (failure.FileName() == source || failure.FileName() == PlatformPath(source)) {
+        if (late != nullptr) {
+          window.ShowMessageAt(late->At.Place, std::string("Error! ") + failure.what());
+        } else {
+          window.ShowMessage(std::string("Error! ") + failure.what());
+        }
+      } else {
+        // An output file's message names the file, the reason and the book being
+        // written, but no place in the source: there is nothing to mend there.
+        // A file written on a thread of its own names the book of its time.
+        std::string text = std::string("Error! ") + failure.what();
+        if (late != nullptr) {
+          text += WritingBook(late->At.Book, late->At.BookName);
+        } else if (converting && reader_) {
+          text += WritingBook(reader_->BookNumber, reader_->BookName);
+        }
+        window.SetPlaceReader(nullptr);
+        window.ShowMessage(text);
+      }
+    } catch (const std::exception& failure) {
+      window.ShowMessage(std::string("Error! ") + failure.what());
+    }
   }
   window.SetPlaceReader(nullptr);
   if (window.WarningCount() > 0) window.EndWarnings(WarningsSummary(window.WarningCount(), source));

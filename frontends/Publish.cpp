@@ -21,6 +21,7 @@
 #include "frontends/FolderFiles.h"
 #include "frontends/FolderLock.h"
 #include "frontends/PublishPdf.h"
+#include "frontends/SiteIndex.h"
 #include "source/FormatList.h"
 #include "source/ReadMST.h"
 
@@ -453,6 +454,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
 
   std::vector<std::string> written;  // "sub/file", for the list
   bool sourceMissing = false;         // then the other formats are not tried
+  bool sourceFault = false;           // a mistake of the source ended a conversion: every format fails
   FolderLock lock;
   PublishList list(root, onListed);
   // A source that cannot be opened removes nothing: a mistyped name must not
@@ -500,6 +502,12 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
       result.Formats.push_back(row);
       continue;
     }
+    // Reported once, by the first conversion; the other formats would meet it too.
+    if (sourceFault) {
+      row.Outcome = "failed";
+      result.Formats.push_back(row);
+      continue;
+    }
     bool ok = false;
     const std::string subReason = FormatFolder(lock.Descriptor(), format.Folder);
     const std::string dest = sub + "/" + Replace(format.File, "NAME", name);
@@ -523,6 +531,7 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
         }
         ok = outcome == ConversionOutcome::Completed;
         sourceMissing = outcome == ConversionOutcome::SourceNotOpened;
+        sourceFault = window.Converter().SourceFault();
       }
       list.Sync();
     }
@@ -541,6 +550,20 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
     }
     list.Sync();
   }
+  // The edition's own index over the site kit's page, which links every book there is.
+  const int html = IndexOf(Format::Html);
+  if (completed[html] && result.Formats[html].Outcome == "done") {
+    const std::string pages = root + "/" + kFormats[html].Folder;
+    try {
+      WriteEditionIndex(pages, sourcePath, ChangedFiles(before[html], ListFolderFiles(pages)), kitRules);
+    } catch (const std::exception& error) {
+      window.ShowMessage(std::string("Error! ") + error.what());
+      result.Formats[html].Outcome = "failed";
+      result.AnyFailed = true;
+    }
+    list.Sync();
+    result.ExampleAddresses = window.Sites.Home == HomeSiteAddress || window.Sites.TypoReport == TypoReportAddress;
+  }
   for (const FormatInfo& format : kFormats) {
     if (!counted[format.Index]) continue;
     PublishedFormat& row = result.Formats[format.Index];
@@ -554,7 +577,9 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
 
   for (const RowStep& step : kRowSteps) {
     PublishedFormat row{step.Name, step.Folder, 0, 0, "not run"};
-    if (!result.Cancelled && !sourceMissing && reason.empty()) {
+    if (sourceFault) {
+      row.Outcome = "failed";
+    } else if (!result.Cancelled && !sourceMissing && reason.empty()) {
       const std::string dest = root + "/" + step.Folder + "/" + Replace(step.File, "NAME", name);
       step.Run(StepRun{window, result, sourcePath, root, lock.Descriptor(), kitRules, dest}, row, written);
       list.Sync();
@@ -595,6 +620,10 @@ std::string PublishTable(const PublishResult& result) {
                 static_cast<unsigned long long>(bytes),
                 result.Cancelled ? "cancelled" : result.AnyFailed ? "failed" : "done");
   table += line;
+  if (result.ExampleAddresses) {
+    table += std::string("The HTML pages link to the example sites ") + HomeSiteAddress + " and " +
+             TypoReportAddress + ": set HomeSiteAddress and TypoReportAddress in the settings file's [MSTCnvt].\n";
+  }
   return table;
 }
 

@@ -22,6 +22,8 @@ struct PublishResult {
   std::vector<PublishedFormat> Formats;
   bool AnyFailed = false;
   bool Cancelled = false;
+  // The HTML pages link to a built-in example site (no address in the settings file).
+  bool ExampleAddresses = false;
 };
 
 // The list of the files that a publish wrote, in the edition's folder; the next
@@ -46,7 +48,8 @@ PublishResult PublishEdition(ConverterWindow& window, const std::string& source,
                              bool apocrypha, bool draft, const std::string& kitFolder,
                              const PublishFileHook& onListed = nullptr);
 
-// The table that ends a publish: each format, its folder, files, bytes, outcome.
+// The table that ends a publish: each format, its folder, files, bytes, outcome;
+// then a line naming the two settings keys when the pages link to the example sites.
 std::string PublishTable(const PublishResult& result);
 
 }  // namespace mst

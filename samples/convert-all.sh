@@ -6,9 +6,28 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$root/work}
 
-cmake -S "$root" -B "$root/build" >/dev/null
-cmake --build "$root/build" -j"$(nproc)" --target mstcnvt-cli >/dev/null
-cli="$root/build/mstcnvt-cli"
+# The console program alone, in a build folder of its own: no window, no tests,
+# so neither Qt nor GoogleTest is needed (tools/setup.sh build installs the rest).
+build=$root/build-samples
+# A configure that failed leaves a cache that may hold what it did not find:
+# the next run starts from a clean one.
+if [ -f "$build/CMakeCache.txt" ] && [ ! -f "$build/configured" ]; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+mkdir -p "$build"
+rm -f "$build/configured"
+if ! cmake -S "$root" -B "$build" -DMSTCNVT_WINDOW=OFF -DMSTCNVT_TESTS=OFF >"$build/configure.log" 2>&1; then
+  cat "$build/configure.log" >&2
+  echo "convert-all.sh: configuring failed (bash tools/setup.sh build installs what the build needs)" >&2
+  exit 1
+fi
+touch "$build/configured"
+if ! cmake --build "$build" -j"$(nproc)" --target mstcnvt-cli >"$build/build.log" 2>&1; then
+  cat "$build/build.log" >&2
+  echo "convert-all.sh: building failed" >&2
+  exit 1
+fi
+cli="$build/mstcnvt-cli"
 
 mkdir -p "$work"
 cd "$work"

@@ -42,7 +42,10 @@ enum class TagEffect {
   None,
   PartWritten,    // "<BO>", "<BN>": the text after it is written
   PartApocrypha,  // "<BA>": written only with the Apocrypha option
-  PartAlways,     // "<BI>": a part that is always written, a new output unit
+  PartAlways,     // "<BI>": a part that is always written, a new output unit (its book needs no title)
+  BookBegins,     // "<SB...>": a new book; one given before ends the conversion
+  BookText,       // "<SC...>", "<SV...>": a book without a title end gets one before its text
+  TitleBegins,    // "<TT>": the book's title; its words are no text of the book
   TitleEnd,       // "<Tt>": formats with one output unit a book start it
   LeftOutBegins,  // "<TC>", "<RN>": the words after it are left out
   LeftOutEnds,    // "<Tc>", "<Rn>"

@@ -128,6 +128,7 @@ ConversionRun Convert(const std::string& source, int format, const ConversionOpt
   ConversionRun run;
   run.Outcome = DoConversion(window);
   run.Messages = window.Messages;
+  run.MessagePlaces = window.MessagePlaces;
   run.Warnings = window.Warnings;
   run.Files = FilesIn(outDir);
   run.LinesSeen = window.LinesSeen;

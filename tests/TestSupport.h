@@ -49,6 +49,7 @@ class TestWindow : public MemoryWindow {
 struct ConversionRun {
   ConversionOutcome Outcome = ConversionOutcome::Completed;
   std::vector<std::string> Messages;
+  std::vector<SourcePlace> MessagePlaces;  // the place shown with each message (none: not known)
   std::vector<std::string> Warnings;  // "PATH:LINE:COL: warning: TEXT", then the summary
   std::map<std::string, std::string> Files;  // the destination folder's files, seal.txt included
   int LinesSeen = 0;

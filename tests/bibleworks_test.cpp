@@ -63,8 +63,7 @@ const BibleWorksCase kCases[] = {
      "<RN>hidden<Rn>now.<TB>Book<Tb>\n",
      false, {"", "SOL 1:1 Bride Kiss me, now."}},
     {"NothingPrintedBeforeAPartMark", "<SB1><TT>Genesis<Tt><SC1><SV1>a\n", false, {}},
-    {"ApocryphaOffNoteBracesJoinThePreviousVerse", kWithTobit, false,
-     {"", "GEN 1:1 a {}", "MAT 1:1 m"}},
+    {"ApocryphaOffLeavesNoNoteBraces", kWithTobit, false, {"", "GEN 1:1 a", "MAT 1:1 m"}},
     {"ApocryphaOnConvertsTheBook", kWithTobit, true,
      {"", "GEN 1:1 a", "TOB 1:1 Tobit{note} text.", "MAT 1:1 m"}},
 };

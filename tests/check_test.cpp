@@ -549,10 +549,11 @@ TEST_F(CheckCli, MessagesOfAConversionBeginWithTheirPlace) {
             "src.mst:3:12: Non-numeric verse: Genesis 1:x\n"
             "src.mst:3:18: warning: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 4)\n"
             "1 warning: run mstcnvt-cli check src.mst\n");
-  // An output file that cannot be made names the token being converted: the title's end.
+  // An output file that cannot be made is no mistake of the source: the message
+  // names the file, the reason and the book, but no place in the source.
   EXPECT_EQ(Run("src.mst none/x.txt /T"), 1);
   EXPECT_EQ(err_.substr(0, err_.find('\n') + 1),
-            "src.mst:2:27: Error! none/Genesis.txt: cannot create: No such file or directory\n");
+            "Error! none/Genesis.txt: cannot create: No such file or directory (while writing Genesis)\n");
 }
 
 }  // namespace

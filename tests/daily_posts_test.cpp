@@ -304,8 +304,9 @@ class FailingWindow : public TestWindow {
 
 // The posts are created and written on a thread of their own while the
 // conversion goes on; a failure is still reported with the file, the reason
-// and the place where the post began (its chapter mark) or ended, no later
-// post is made, and the conversion ends without seal.txt as before.
+// and the book being written when the post began (its chapter mark) or ended,
+// however far the conversion has read since; no later post is made, and the
+// conversion ends without seal.txt as before.
 TEST(DailyPosts, FailuresOfThePostsThreadAreReportedAsBefore) {
   // Posts: 001 (Genesis 1-3), 002 (4-6), 003 (7), 004 (Exodus 1-3), n001 and n002.
   const std::string body = "<BO>" + Book(1, "Genesis", 7) + Book(2, "Exodus", 3) +
@@ -315,28 +316,28 @@ TEST(DailyPosts, FailuresOfThePostsThreadAreReportedAsBefore) {
     std::string Source;
     std::function<void(const std::string& out)> Prepare;
     std::string Message;  // "" for a conversion that completes
-    std::size_t Line;     // of the message's place
+    const char* Book;     // the book the message names
     std::vector<std::string> Posts;
     int ReadErrorAtCall = 0;  // the window's call at which reading fails; 0: never
   };
   const std::string header = "<H1>T\n<H4>Draft.<H000>\n";
   const Case cases[] = {
       {"a post that cannot be created", header + body, [](const std::string& out) { ::mkdir((out + "/002.txt").c_str(), 0755); },
-       "out/002.txt: cannot create: Is a directory", 7, {"001.txt", "002.txt"}},
+       "out/002.txt: cannot create: Is a directory", "Genesis", {"001.txt", "002.txt"}},
       {"the last post", header + body,
        [](const std::string& out) { ::mkdir((out + "/n002.txt").c_str(), 0755); },
-       "out/n002.txt: cannot create: Is a directory", 16, {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt"}},
+       "out/n002.txt: cannot create: Is a directory", "Matthew", {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt"}},
       // A read error at line 12, after Exodus's book mark has ended post 003,
-      // comes after post 003's failure, which is the one reported.
+      // comes after post 003's failure, which is the one reported, as made in Genesis.
       {"a later error after a failed post", header + "<BO>" + Book(1, "Genesis", 7) + Book(2, "Exodus", 3),
        [](const std::string& out) { ::mkdir((out + "/003.txt").c_str(), 0755); },
-       "out/003.txt: cannot create: Is a directory", 10, {"001.txt", "002.txt", "003.txt"}, 11},
+       "out/003.txt: cannot create: Is a directory", "Genesis", {"001.txt", "002.txt", "003.txt"}, 11},
       {"a link in a post's place is replaced, not written through", header + body,
        [](const std::string& out) {
          WriteFileBytes(out + "/../outside.txt", "outside");
          ASSERT_EQ(::symlink("../outside.txt", (out + "/003.txt").c_str()), 0);
        },
-       "", 0, {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt", "seal.txt"}},
+       "", "", {"001.txt", "002.txt", "003.txt", "004.txt", "n001.txt", "n002.txt", "seal.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -367,13 +368,14 @@ TEST(DailyPosts, FailuresOfThePostsThreadAreReportedAsBefore) {
     }
     EXPECT_EQ(outcome, ConversionOutcome::Failed);
     ASSERT_EQ(window.Messages.size(), 1u);
-    EXPECT_EQ(window.Messages[0], "Error! " + (dir / c.Message));
-    EXPECT_EQ(window.MessagePlaces[0].Line, c.Line);
+    EXPECT_EQ(window.Messages[0], "Error! " + (dir / c.Message) + " (while writing " + c.Book + ")");
+    EXPECT_FALSE(window.MessagePlaces[0].Known()) << "an output file's message has no place in the source";
   }
 }
 
 // The source itself in a post's place is refused (the check of the open
-// file), and left as it was.
+// file), and left as it was; the message is at the chapter mark that began
+// the post, as a message about the source is.
 TEST(DailyPosts, ThePostsThreadRefusesTheSource) {
   TempDir dir;
   const std::string source = "<H000>\n<BO>" + Book(1, "Genesis", 2);
@@ -385,6 +387,7 @@ TEST(DailyPosts, ThePostsThreadRefusesTheSource) {
   EXPECT_EQ(DoConversion(window), ConversionOutcome::Failed);
   ASSERT_EQ(window.Messages.size(), 1u);
   EXPECT_EQ(window.Messages[0], "Error! " + (dir / "001.txt") + ": is the source file");
+  EXPECT_EQ(window.MessagePlaces[0].Line, 3u);
   EXPECT_EQ(ReadFileBytes(dir / "001.txt"), source);
 }
 

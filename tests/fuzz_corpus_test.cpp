@@ -40,12 +40,14 @@ TEST(FuzzCorpus, EveryInputConvertsOrFailsCleanlyInEveryFormat) {
       if (!result.Ran) break;  // format not built
       ++ran;
       if (result.Outcome == ConversionOutcome::Failed) {
-        // Only a book number beyond the tables, or text where a format has no book
-        // file open, may end a conversion of these inputs.
+        // Only a book number beyond a format's tables, or a book given again, may
+        // end a conversion of these inputs; no format writes where it has no file.
         const std::string& message = result.LastMessage;
-        EXPECT_TRUE(message.rfind("Error! book number ", 0) == 0 ||
-                    message == "Error! output file: file not open")
-            << message;
+        const bool beyondTables =
+            message.rfind("Error! book number ", 0) == 0 && message.find(" has no ") != std::string::npos;
+        const bool givenAgain =
+            message.rfind("Error! book ", 0) == 0 && message.find(" again (\"<SB") != std::string::npos;
+        EXPECT_TRUE(beyondTables || givenAgain) << message;
       } else {
         EXPECT_NE(result.Outcome, ConversionOutcome::SourceNotOpened);
         EXPECT_TRUE(result.SealWritten);

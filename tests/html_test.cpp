@@ -196,6 +196,21 @@ TEST(HtmlPage, PsalmHeadingsAndBookMarks) {
        "<HU>Psalmus<H000>\n<BO>\n<SBPsalms><TT>Psalms<Tt><SC2>x<CM>\n",
        "Psalms.htm",
        {"", "<H2>Psalmus 2</H2>", "", "<p>x", "<p>"}},
+      {"a psalm's title is a block of its own in italics; verse 1 and its call begin the next",
+       psalms + "<SC23><TH>A Psalm of David.<Th><SV1>The LORD<CM>\n",
+       "Psalms.htm",
+       {"", "<H2>Psalm 22</H2>", "", "<p>" + Verse("cb(22,1)") + "Why?", "<p>",
+        "<H2>Psalm 23</H2>", "", "<p><I>A Psalm of David.</I>", "<p>" + Verse("cb(23,1)") + "The LORD", "<p>"}},
+      {"inside poetry the title is a poetry item of its own",
+       psalms + "<PP><SC23><TH>A Psalm.<Th><SV1>The LORD<Pp>\n",
+       "Psalms.htm",
+       {"", "<H2>Psalm 22</H2>", "", "<p>" + Verse("cb(22,1)") + "Why?", "<p>", "<dl>",
+        "<H2>Psalm 23</H2>", "", "<dt><I>A Psalm.</I>", "<dt>" + Verse("cb(23,1)") + "The LORD", "</dl> "}},
+      {"text before the title ends its paragraph first",
+       psalms + "<SC23>So <TH>A Psalm.<Th><SV1>The LORD<CM>\n",
+       "Psalms.htm",
+       {"", "<H2>Psalm 22</H2>", "", "<p>" + Verse("cb(22,1)") + "Why?", "<p>",
+        "<H2>Psalm 23</H2>", "", "<p>So ", "<p><I>A Psalm.</I>", "<p>" + Verse("cb(23,1)") + "The LORD", "<p>"}},
       {"a chapter mark outside the Psalms writes nothing",
        Genesis("a<SC2>b<CM>"),
        "Genesis.htm",
@@ -327,18 +342,17 @@ TEST(HtmlPage, SourceTextCannotOpenAnElement) {
   EXPECT_NE(psalm.Files["Psalms.htm"].find("\r\n<H2>Ps&gt;alm 1</H2>\r\n"), std::string::npos);
 }
 
-TEST(HtmlPage, ApocryphaWithoutTheOptionStillGetsItsPage) {
+TEST(HtmlPage, ApocryphaWithoutTheOptionGetsNoPage) {
   const std::string source =
       "<H000>\n<BO>\n<SBMalachi><TT>Malachi<Tt><SC1><SV1>Last.<CM>\n"
       "<BA>\n<SBTobit><TT>Tobit<Tt><SC1><SV1>Words<RF>n<Rf><PP><CM>x<CL>y<Pp><TS>S<Ts><CM>\n"
       "<BN>\n<SBMatthew><TT>Matthew<Tt><SC1><SV1>Book.<CM>\n";
   ConversionRun run = Convert(source, kHtml);
-  EXPECT_EQ(BodyLines(run.Files["Tobit.htm"]),
-            (std::vector<std::string>{
-                kNoteMarker1, "<dl>", "</dl><I></I> ",
-                "<p><hr><p>Notes:<p><a name = \"N1\">[1]</a> <a href=\"#C1V1\">back to 1:1</a> "}));
-  // Tobit's book mark does not finish Malachi's page; Tobit's title end does.
+  EXPECT_EQ(run.Files.count("Tobit.htm"), 0u);
+  // Tobit's book mark does not finish Malachi's page; Tobit's title end does,
+  // and nothing of Tobit reaches Malachi's page or Matthew's.
   EXPECT_NE(run.Files["Malachi.htm"].find("&book=Malachi\""), std::string::npos);
+  EXPECT_EQ(BodyLines(run.Files["Malachi.htm"]), (std::vector<std::string>{Verse("cb(1,1)") + "Last.", "<p>"}));
   EXPECT_EQ(BodyLines(run.Files["Matthew.htm"]),
             (std::vector<std::string>{Verse("cb(1,1)") + "Book.", "<p>"}));
 
@@ -386,15 +400,16 @@ TEST(HtmlPage, AddressesOfTheSettingsFile) {
 }
 
 TEST(HtmlPage, FilesAndFailures) {
-  // Without a title end no page is begun, so nothing but the trailer is written.
-  ConversionRun none = Convert("<H000>\n<BO>\n<SBGenesis><SC1><SV1>text<CM>\n", kHtml);
+  // Without a title end the page begins before the book's first chapter, named by the book.
+  ConversionRun none = Convert("<H000>\n<BO>\n<SBGen><SC1><SV1>text<CM>\n", kHtml);
   EXPECT_EQ(none.Outcome, ConversionOutcome::Completed);
-  EXPECT_EQ(none.Files.size(), 1u);
-  EXPECT_EQ(none.Files.count("seal.txt"), 1u);
+  EXPECT_EQ(none.Files.size(), 2u);
+  EXPECT_NE(none.Files["Genesis.htm"].find("<title>Genesis</title>"), std::string::npos);
+  EXPECT_EQ(BodyLines(none.Files["Genesis.htm"]), (std::vector<std::string>{Verse("cb(1,1)") + "text", "<p>"}));
 
-  // Text before the first title end has no page: its cut lines and its rest are dropped.
-  ConversionRun early = Convert("<H000>\n<BO>\n<SBGenesis>" + std::string(100, 'x') +
-                                    " early words<CM>more<TT>Genesis<Tt>Text.<CM>\n",
+  // Text before the first book has no page: its cut lines and its rest are dropped.
+  ConversionRun early = Convert("<H000>\n<BO>\n" + std::string(100, 'x') +
+                                    " early words<CM>more<SBGenesis><TT>Genesis<Tt>Text.<CM>\n",
                                 kHtml);
   EXPECT_EQ(BodyLines(early.Files["Genesis.htm"]), (std::vector<std::string>{"Text.", "<p>"}));
 

@@ -40,10 +40,10 @@ ExpectedReferences ReferencesOf(const std::string& sourcePath, bool apocrypha) {
     if (kind == tkBookTitleTag) {
       if (text == "<BO>" || text == "<BN>") printing = true;
       if (text == "<BA>") printing = apocrypha;
-      if (text == "<Tt>" && reader.BookNumber < kOnlineBibleAbbrevCount) {
-        // A second title end of a book replaces its file.
+      // A book's file begins at its title end; a book in a part that is not
+      // printed gets none.
+      if (text == "<Tt>" && printing && reader.BookNumber < kOnlineBibleAbbrevCount) {
         bookFile = &expected.OnlineBible[OnlineBibleAbbrev[reader.BookNumber]];
-        bookFile->clear();
       }
     } else if (kind == tkSyncTag && printing && text.size() > 3 && text[2] == 'V') {
       const unsigned book = reader.BookNumber, chapter = reader.ChapterNumber,
@@ -110,7 +110,7 @@ void CheckEdition(const std::string& sourcePath, bool apocrypha) {
     ASSERT_EQ(olb.Files.count(name), 1u) << "book file " << name << " missing";
     std::vector<std::string> lines = LinesOf(olb.Files[name], name);
     // At most one line without a reference: the text gathered before the
-    // first verse (or, in a part not printed, the note braces).
+    // first verse.
     std::size_t leading = lines.size() > references.size() ? 1 : 0;
     ExpectVerseLines(lines, leading, references, "book file " + name);
   }

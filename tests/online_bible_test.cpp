@@ -92,11 +92,13 @@ const OnlineBibleCase kCases[] = {
      "<BO><SB22><TT>Song<Tt><TN>Song<Tn><SC1><SV1><TS>Bride<Ts> Kiss me<TC>left out<Tc>, "
      "<RN>hidden<Rn>now.<TB>Book<Tb>\n",
      false, {{"So", {"1:1 Bride Kiss me, now."}}}},
-    {"NothingPrintedBeforeAPartMark", "<SB1><TT>Genesis<Tt><SC1><SV1>a\n", false, {{"Ge", {}}}},
-    {"ApocryphaOffLeavesOnlyNoteBraces",
+    {"NothingPrintedBeforeAPartMark", "<SB1><TT>Genesis<Tt><SC1><SV1>a\n", false, {}},
+    {"ApocryphaOffLeavesNothing",
      kGenesis + "<SV1>a\n<BA><SB40><TT>Tobit<Tt><SC1><SV1>Tobit<RF>note<Rf> text.\n"
                 "<BN><SB64><TT>Matthew<Tt><SC1><SV1>m\n",
-     false, {{"Ge", {"1:1 a"}}, {"Tobit", {"{}"}}, {"Mt", {"1:1 m"}}}},
+     false, {{"Ge", {"1:1 a"}}, {"Mt", {"1:1 m"}}}},
+    {"BookWithoutTitleEndIsTitledAtItsFirstVerse", "<BO><SB1><SC1><SV1>a\n<SV2>b\n<TT>Genesis<Tt><SV3>c\n",
+     false, {{"Ge", {"1:1 a ", "1:2 b ", "1:3 c"}}}},
     {"ApocryphaOnConvertsTheBook",
      kGenesis + "<SV1>a\n<BA><SB40><TT>Tobit<Tt><SC1><SV1>Tobit<RF>note<Rf> text.\n"
                 "<BN><SB64><TT>Matthew<Tt><SC1><SV1>m\n",
@@ -128,7 +130,7 @@ struct FailingCase {
 void PrintTo(const FailingCase& row, std::ostream* out) { *out << row.Name; }
 
 const FailingCase kFailingCases[] = {
-    {"SecondVerseBeforeTitleEnd", "<BO><SB1><SC1><SV1>a\n<SV2>b\n<TT>Genesis<Tt>\n", {}},
+    {"SecondVerseBeforeAnyBook", "<BO><SC1><SV1>a\n<SV2>b\n<SB1><TT>Genesis<Tt>\n", {}},
     {"TitleEndAfterAnEndTag", kGenesis + "<SV1>a\n<ZA><TT>Helps<Tt>\n", {{"Ge", {"1:1 a"}}}},
     {"TitleEndOfANumberWithoutBook", "<BO><SB60><TT>None<Tt><SC1><SV1>a\n", {}},
 };

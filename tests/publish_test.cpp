@@ -129,11 +129,12 @@ TEST_F(PublishFixture, EveryFormatIntoAFolderThatDoesNotExistYet) {
   }
   // The draft notice (/D) closes the books.
   EXPECT_NE(ReadFileBytes(dir_ / "out/zrv/txt/Genesis.txt").find("DRAFT SAMPLE"), std::string::npos);
-  // The kits, byte for byte.
+  // The kits, byte for byte, but the index page, which is the edition's own.
   for (const auto& [kit, folder] : {std::pair<std::string, std::string>{"site", "htm"}, {"tex", "tex"}}) {
     const auto files = FilesIn(std::string(MST_SOURCE_DIR) + "/" + kit);
     ASSERT_FALSE(files.empty()) << kit;
     for (const auto& [name, content] : files) {
+      if (folder == "htm" && name == "index.htm") continue;
       EXPECT_EQ(ReadFileBytes(dir_ / "out/zrv/" + folder + "/" + name), content) << folder << "/" << name;
     }
   }
@@ -185,6 +186,24 @@ TEST_F(PublishFixture, FormatThatFailsLeavesTheOthers) {
   EXPECT_TRUE(FileExists(dir_ / "pub/mst/odd.mst"));
   EXPECT_TRUE(FileExists(dir_ / "pub/bw/odd.txt"));
   EXPECT_NE(out_.find("\ntotal "), std::string::npos);
+}
+
+TEST_F(PublishFixture, BookGivenAgainFailsEveryRowOnce) {
+  // "<SBGneesis>" typed for Matthew is read as Genesis: every format would replace Genesis.
+  WriteFileBytes(dir_ / "again.mst", "<HL>English<H4>Draft.<H000>\n"
+                                     "<BO><SBGenesis><TT>Genesis<Tt><SC1><SV1>In the beginning.<CM>\n"
+                                     "<BN><SBGneesis><TT>Matthew<Tt><SC1><SV1>The book.<CM>\n");
+  EXPECT_EQ(Run("publish again.mst pub"), 1);
+  EXPECT_EQ(err_, "again.mst:3:5: Error! book Genesis again (\"<SBGneesis>\" is read as Genesis); first at line 2\n");
+  const std::vector<TableRow> rows = ParseTable(out_);
+  ASSERT_EQ(rows.size(), kFolders.size()) << out_;
+  for (const TableRow& row : rows) EXPECT_EQ(row.Outcome, "failed") << row.Name;
+  EXPECT_NE(out_.find("\ntotal "), std::string::npos);
+  EXPECT_NE(out_.find("failed\n", out_.find("\ntotal ")), std::string::npos) << out_;
+  // The first format's files up to the mark stay, and are listed; no seal vouches for them.
+  EXPECT_TRUE(FileExists(dir_ / "pub/txt/Genesis.txt"));
+  EXPECT_FALSE(FileExists(dir_ / "pub/txt/seal.txt"));
+  EXPECT_NE(ReadFileBytes(dir_ / "pub/publish.lst").find("txt/Genesis.txt"), std::string::npos);
 }
 
 TEST_F(PublishFixture, ArgumentsAndFolders) {

@@ -159,8 +159,6 @@ TEST(RtfBody, ApocryphaOption) {
       {
           {"off: the apocryphal book mark does not end Genesis", kWithApocrypha, "Genesis.rtf", "Genesis",
            "In." + kClosing},
-          {"off: the apocryphal file holds only what does not test Printing", kWithApocrypha, "Tobit.rtf", "Tobit",
-           kProse + kEnd + kFootnote + ":2 " + kEnd + "}}}" + kEnd + kClosing},
           {"off: the next part is written again", kWithApocrypha, "Matthew.rtf", "Matthew", "End " + kClosing},
       },
       false);
@@ -172,13 +170,16 @@ TEST(RtfBody, ApocryphaOption) {
                kClosing},
       },
       true);
+  // Off, the apocryphal book leaves no file at all.
+  EXPECT_EQ(Convert(kWithApocrypha, 2, {.DestName = "zrv.rtf"}).Files.count("Tobit.rtf"), 0u);
 }
 
-TEST(RtfBody, NothingBeforeTheFirstTitleEnd) {
-  ConversionRun run = Convert("<H000>\n<BO><SBGenesis>Lost words<CM>\n", 2, {.DestName = "zrv.rtf"});
-  EXPECT_EQ(run.Outcome, ConversionOutcome::Completed);
-  EXPECT_EQ(run.Files.size(), 1u) << "only seal.txt";
-  EXPECT_EQ(run.Files.count("seal.txt"), 1u);
+TEST(RtfBody, ABookWithoutTitleEndIsTitledByItsName) {
+  ExpectBooks({{"the file begins before the first text", "<H000>\n<BO><SBGen>Found words<CM>\n", "Genesis.rtf",
+                "Genesis", "Found words" + kProse + kEnd + kClosing},
+               {"nothing is written before the first book", "<H000>\n<BO><SV1>Lost<SBGen><SC1><SV2>Kept",
+                "Genesis.rtf", "Genesis", "{\\super" + kEnd + "2}Kept " + kClosing}},
+              false);
 }
 
 TEST(RtfBody, CancelFinishesTheOpenDocument) {
@@ -225,11 +226,15 @@ TEST(RtfBody, CancelInsideOpenGroupsStillClosesThemAll) {
 }
 
 TEST(RtfBody, StatusTextAndFailingWrite) {
-  // A verse mark does not test for an open file: before the first title end it is a write error.
-  ConversionRun run = Convert("<H000>\n<BO><SBGenesis><SC1><SV1>a\n", 2, {.DestName = "zrv.rtf"});
+  // A book file that cannot be created ends the conversion; the message names the file and the book.
+  ConversionRun run = Convert(Genesis("<SC1><SV1>a\n"), 2, {.DestName = "missing/zrv.rtf"});
   EXPECT_EQ(run.Outcome, ConversionOutcome::Failed);
   ASSERT_FALSE(run.Messages.empty());
-  EXPECT_EQ(run.Messages.back().rfind("Error!", 0), 0u) << run.Messages.back();
+  const std::string& message = run.Messages.back();
+  EXPECT_EQ(message.rfind("Error! ", 0), 0u) << message;
+  EXPECT_NE(message.find("missing/Genesis.rtf: cannot create: No such file or directory (while writing Genesis)"),
+            std::string::npos)
+      << message;
 }
 
 // The document's groups: how many times the depth came back to 0 (one root

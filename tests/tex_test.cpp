@@ -300,15 +300,15 @@ TEST(TexBooks, BookIntroductionStartsAFileAndPrints) {
   EXPECT_EQ(AfterPrologue(run.Files["helps.tex"]), "\\ShortTitle{91}\\BookTitle{91}\\BFont\r\n\\VS{2}a \r\n");
 }
 
-// A part that is not converted still gets its file, with only the tags that
-// do not test Printing.
-TEST(TexBooks, UnprintedPartWritesOnlyTheUntestedTags) {
+// A part that is not converted gets no file, and the book before it keeps none of its tags.
+TEST(TexBooks, UnprintedPartWritesNothing) {
   const std::string source =
-      "<H000>\n<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>Words.<CM><RB><RF>n<Rf><FI><TH>h<Th><JR><JL>";
+      "<H000>\n<BO><SBGenesis><TT>G<Tt>a<BA><SBTobit><TT>Tobit<Tt><SC1><SV1>Words.<CM><RB><RF>n<Rf><FI><TH>h<Th>"
+      "<JR><JL>";
   ConversionRun off = Convert(source, kTex, {.Apocrypha = false});
   ASSERT_EQ(off.Outcome, ConversionOutcome::Completed);
-  EXPECT_EQ(BookBody(off.Files["Tobit.tex"]),
-            "\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\n}}\\PsalmTitle{}\r\n\\QR{}\r\n\\QL{}\r\n\r\n");
+  EXPECT_EQ(off.Files.count("Tobit.tex"), 0u);
+  EXPECT_EQ(BookBody(off.Files["Genesis.tex"]), "a\r\n");
   ConversionRun on = Convert(source, kTex, {.Apocrypha = true});
   EXPECT_EQ(BookBody(on.Files["Tobit.tex"]),
             "\\Chap{1}\\VerseOne{}Words.\\PPE{}\r\n\\FTST{}{\\FTNT{1:1 \r\nn}}\\it{}"
@@ -317,40 +317,36 @@ TEST(TexBooks, UnprintedPartWritesOnlyTheUntestedTags) {
 }
 
 TEST(TexBooks, UnprintedBookMarkLeavesThePreviousFileOpen) {
-  ConversionRun run = Convert("<H000>\n<BO><SBMalachi><TT>M<Tt>a<BA><SBTobit>b<CM><TT>T<Tt><BO>", kTex);
+  ConversionRun run = Convert("<H000>\n<BO><SBMalachi><TT>M<Tt>a<BA><SBTobit><CM><TT>T<Tt>b<CM><BO>", kTex);
   EXPECT_EQ(BookBody(run.Files["Malachi.tex"]), "a\\PPE{}\r\n\r\n");
+  EXPECT_EQ(run.Files.count("Tobit.tex"), 0u);
 }
 
 TEST(TexBooks, MarksWithoutAnOpenFile) {
+  // Between a book mark and its title end no file is open: the marks write
+  // nothing, and the book's first chapter, verse or text begins its file.
   struct Case {
     const char* name;
     std::string beforeTitle;
-    bool fails;
+    std::string exodus;  // what the book's file holds after its prologue
   };
   const Case cases[] = {
-      {"chapter mark writes nothing", "<SC1>", false},
-      {"paragraph, line break, note and fonts write nothing", "<CM><CL><RF>n<Rf><FI><FU>a, b", false},
-      {"verse mark in an unprinted part writes nothing", "<BA><SV1><BO>", false},
-      {"verse mark fails", "<SV1>", true},
-      {"range start fails", "<RB>", true},
-      {"psalm book title fails", "<TB>", true},
-      {"psalm title end with no title open writes nothing", "<Th>", false},
-      {"speaker fails", "<TS>", true},
-      {"right justification fails", "<JR>", true},
+      {"paragraph, line break and fonts write nothing", "<CM><CL><FI><FU>", "\\VS{2}b \r\n"},
+      {"verse mark in an unprinted part writes nothing", "<BA><SV1><BO>", "\\VS{2}b \r\n"},
+      {"range start writes nothing", "<RB>", "\\VS{2}b \r\n"},
+      {"psalm book title writes nothing", "<TB>", "\\VS{2}b \r\n"},
+      {"psalm title end with no title open writes nothing", "<Th>", "\\VS{2}b \r\n"},
+      {"speaker writes nothing", "<TS>", "\\VS{2}b \r\n"},
+      {"right justification writes nothing", "<JR>", "\\VS{2}b \r\n"},
+      {"a verse mark begins the file; the title end after it goes on in it", "<SV1>", "\\VerseOne{}\\VS{2}b \r\n"},
+      {"a chapter mark begins the file", "<SC1>", "\\Chap{1}\\VS{2}b \r\n"},
   };
   for (const Case& c : cases) {
     ConversionRun run =
         Convert("<H000>\n<BO><SBGenesis><TT>G<Tt>a<SBExodus>" + c.beforeTitle + "<TT>E<Tt><SV2>b", kTex);
-    if (c.fails) {
-      EXPECT_EQ(run.Outcome, ConversionOutcome::Failed) << c.name;
-      ASSERT_EQ(run.Messages.size(), 1u) << c.name;
-      EXPECT_EQ(run.Messages[0].rfind("Error!", 0), 0u) << c.name << ": " << run.Messages[0];
-      EXPECT_EQ(run.Files.count("Exodus.tex"), 0u) << c.name;
-    } else {
-      EXPECT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
-      EXPECT_TRUE(run.Messages.empty()) << c.name;
-      EXPECT_EQ(BookBody(run.Files["Exodus.tex"]), "\\VS{2}b \r\n") << c.name;
-    }
+    EXPECT_EQ(run.Outcome, ConversionOutcome::Completed) << c.name;
+    EXPECT_TRUE(run.Messages.empty()) << c.name;
+    EXPECT_EQ(BookBody(run.Files["Exodus.tex"]), c.exodus) << c.name;
     EXPECT_EQ(BookBody(run.Files["Genesis.tex"]), "a\r\n") << c.name << ": the closed book stays complete";
   }
 }

@@ -10,6 +10,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -56,9 +57,23 @@ constexpr auto kEventInterval = std::chrono::milliseconds(5);
 // prevention); the settings and the command line are then handled anyway.
 constexpr int kActivationWaitMs = 1500;
 
-// The radio group and the window grow by one item height for each item past the eighth.
-constexpr int kItemHeight = 25;
-constexpr int kGrowth = kItemHeight * (kFormatCount - 8);
+// The window's design: its size, and the radio group that holds the ten items
+// (it was drawn for eight, 25 pixels apart).
+constexpr int kDesignWidth = 709;
+constexpr int kDesignHeight = 365;
+constexpr int kGroupHeight = 225;
+constexpr int kItemTop = 18;
+constexpr int kItemHeight = 20;
+static_assert(kItemTop + kItemHeight * kFormatCount <= kGroupHeight - 4, "the items fit in the radio group");
+// The status line is a band of its own below the design, under the radio group
+// and the buttons; the window grows by it.
+constexpr int kStatusBand = 24;
+constexpr int kStatusTop = kDesignHeight + 3;
+constexpr int kStatusHeight = 17;
+
+std::string WarningsCount(int warnings) {
+  return std::to_string(warnings) + (warnings == 1 ? " warning" : " warnings");
+}
 
 QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height = 15) {
@@ -81,6 +96,22 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& text,
 
 void SetCaption(QLabel* label, const std::string& text) { label->setText(FromCp1252(text)); }
 
+// While it lives a modal dialog is open: its time is added to the conversion's
+// paused time (the token loop waits for the dialog), so "Done ... in" counts
+// the conversion alone.
+class ModalClock {
+ public:
+  explicit ModalClock(std::chrono::steady_clock::duration& paused)
+      : paused_(paused), start_(std::chrono::steady_clock::now()) {}
+  ~ModalClock() { paused_ += std::chrono::steady_clock::now() - start_; }
+  ModalClock(const ModalClock&) = delete;
+  ModalClock& operator=(const ModalClock&) = delete;
+
+ private:
+  std::chrono::steady_clock::duration& paused_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 }  // namespace
 
 TMSTConverterMainForm::TMSTConverterMainForm(std::string settingsPath,
@@ -94,7 +125,9 @@ TMSTConverterMainForm::TMSTConverterMainForm(SettingsLocation settings,
   setObjectName("MSTConverterMainForm");
   setWindowTitle("MST Converter");
   setWindowIcon(ApplicationIcon());
-  resize(709, 365 + kGrowth);
+  resize(kDesignWidth, kDesignHeight + kStatusBand);
+  // Every control keeps its design place, so the window is never smaller than that.
+  setMinimumSize(size());
   QFont font("Arial", 9);
   setFont(font);
   QPalette colours = palette();
@@ -122,7 +155,7 @@ void TMSTConverterMainForm::BuildControls() {
     *headerLabels[i] = MakeLabel(this, name.toLatin1().constData(), name, 264, 160 + 16 * i, 437);
   }
 
-  StatusLine = MakeLabel(this, "StatusLine", "", 8, 340, 693);
+  StatusLine = MakeLabel(this, "StatusLine", "", 8, kStatusTop, 693, kStatusHeight);
 
   SourceEdit = new QLineEdit("zrv.mst", this);
   SourceEdit->setObjectName("SourceEdit");
@@ -139,14 +172,14 @@ void TMSTConverterMainForm::BuildControls() {
 
   FormatRadioGroup = new QGroupBox(" Destination Format ", this);
   FormatRadioGroup->setObjectName("FormatRadioGroup");
-  FormatRadioGroup->setGeometry(8, 96, 241, 225 + kGrowth);
+  FormatRadioGroup->setGeometry(8, 96, 241, kGroupHeight);
   FormatButtons = new QButtonGroup(this);
   FormatButtons->setObjectName("FormatButtons");
   // One item per format, in the order of their index, each with its label.
   for (const FormatInfo& format : kFormats) {
     auto* item = new QRadioButton(format.Label, FormatRadioGroup);
     item->setObjectName(QString("FormatItem%1").arg(format.Index));
-    item->setGeometry(8, 18 + kItemHeight * format.Index, 225, 22);
+    item->setGeometry(8, kItemTop + kItemHeight * format.Index, 225, kItemHeight);
     FormatButtons->addButton(item, format.Index);
   }
   FormatButtons->button(0)->setChecked(true);
@@ -259,6 +292,7 @@ void TMSTConverterMainForm::ShowMessage(const std::string& text) {
   }
   box.setStandardButtons(QMessageBox::Ok);
   box.setWindowModality(Qt::ApplicationModal);
+  ModalClock clock(modalTime_);
   box.exec();
 }
 
@@ -276,10 +310,8 @@ void TMSTConverterMainForm::EndWarnings(const std::string& summary) {
     std::fprintf(stderr, "%s\n", summary.c_str());
     return;
   }
-  QStringList lines;
-  lines.swap(warnings_);
-  lines << FromMessageBytes(summary);
-  ShowFindings("Warnings", lines);
+  // Shown by DoConversion once the outcome is known and the time taken.
+  endedWarnings_ = WarningCount();
 }
 
 void TMSTConverterMainForm::ShowFindings(const QString& title, const QStringList& lines) {
@@ -298,6 +330,7 @@ void TMSTConverterMainForm::ShowFindings(const QString& title, const QStringList
   layout->addWidget(buttons);
   dialog.resize(640, 360);
   dialog.setWindowModality(Qt::ApplicationModal);
+  ModalClock clock(modalTime_);
   dialog.exec();
 }
 
@@ -323,6 +356,11 @@ void TMSTConverterMainForm::FormActivate() {
     closeAfterRun_ = false;
     close();
     return;
+  }
+  // A file opened with the program from the desktop (its entry passes the one
+  // file) becomes the source.
+  if (args_.size() == 1 && QFileInfo(FileNameText(args_[0])).isFile()) {
+    SetSourceName(args_[0]);
   }
   EndRun();
 }
@@ -352,12 +390,15 @@ void TMSTConverterMainForm::CheckBtnClick() {
   const std::string source = Trim(SourceName());
   const CheckResult result = CheckSource(source);
   if (!result.Readable) {
+    SetCaption(StatusLine, "Check: " + result.Failure);
     ShowMessage(result.Failure);
     return;
   }
+  const std::string summary = CheckSummary(result.Errors, result.Warnings);
+  SetCaption(StatusLine, "Check: " + summary);
   QStringList lines;
   for (const Finding& finding : result.Findings) lines << FromMessageBytes(FindingLine(finding));
-  lines << QString::fromStdString(CheckSummary(result.Errors, result.Warnings));
+  lines << QString::fromStdString(summary);
   ShowFindings("Check", lines);
 }
 
@@ -407,13 +448,30 @@ ConversionOutcome TMSTConverterMainForm::DoConversion() {
   lines_ = 0;
   StatusLine->clear();
   lastMessage_.clear();
+  warnings_.clear();
+  endedWarnings_ = 0;
+  modalTime_ = {};
   const std::string folder = DestFolder(Trim(DestName()));
   const FolderFiles before = ListFolderFiles(folder.empty() ? "." : folder);
   const auto start = std::chrono::steady_clock::now();
   const ConversionOutcome outcome = mst::DoConversion(*this);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start - modalTime_).count();
   const std::size_t written = ChangedFiles(before, ListFolderFiles(folder.empty() ? "." : folder)).size();
-  SetCaption(StatusLine, OutcomeLine(outcome, written, folder, seconds, lastMessage_));
+  std::string foot = OutcomeLine(outcome, written, folder, seconds, lastMessage_);
+  QStringList warnings;
+  warnings.swap(warnings_);
+  if (endedWarnings_ > 0 && outcome == ConversionOutcome::Cancelled) {
+    // A cancelled run's warnings cover only what was read: counted, not listed.
+    foot += ": " + WarningsCount(endedWarnings_);
+    SetCaption(StatusLine, foot);
+  } else {
+    SetCaption(StatusLine, foot);
+    if (endedWarnings_ > 0) {
+      warnings << QString::fromStdString(WarningsCount(endedWarnings_) + ": press Check to list every mistake of the source");
+      ShowFindings("Warnings", warnings);
+    }
+  }
   --runDepth_;
   EndRun();
   return outcome;

@@ -54,7 +54,8 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   // A modal message box with an OK button; a message about the source names
   // its place below the text ("Line N, column M of FILE").
   void ShowMessage(const std::string& text) override;
-  // Warnings of a Convert-button conversion are shown together in one dialog;
+  // Warnings of a Convert-button conversion are shown together in one dialog
+  // once it has ended (a cancelled one only counts them at the window's foot);
   // those of command-line and batch runs go to standard error.
   void EndWarnings(const std::string& summary) override;
 
@@ -143,6 +144,8 @@ class TMSTConverterMainForm : public QWidget, public ConverterWindow {
   bool startupRun_ = false;  // the command line or the batch mode is running
   bool interrupted_ = false;  // a signal has closed (or is closing) the window
   QStringList warnings_;     // of the running Convert-button conversion
+  int endedWarnings_ = 0;    // its warning count, once the driver has ended it
+  std::chrono::steady_clock::duration modalTime_{};  // of the running conversion
   std::uint32_t lines_ = 0;
   std::chrono::steady_clock::time_point nextPump_{};
 };

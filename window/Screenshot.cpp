@@ -3,12 +3,18 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QStringList>
 
 #include "window/MainForm.h"
 
 namespace mst {
 
-bool SaveScreenshot(TMSTConverterMainForm& form, const std::string& path) {
+bool SaveScreenshot(TMSTConverterMainForm& form, const std::string& path, const std::string& size) {
+  if (!size.empty()) {
+    const QStringList sides = QString::fromStdString(size).split('x');
+    if (sides.size() != 2) return false;
+    form.resize(sides[0].toInt(), sides[1].toInt());
+  }
   form.show();
   QElapsedTimer clock;
   clock.start();

@@ -12,4 +12,5 @@ add_test(NAME TexTypesets.CrossedGroupsAndHostileMarks
 add_test(NAME TexTypesets.SampleEditions
          COMMAND ${MSTCNVT_TEX_TYPESET} --expect "dry land Earth;" ${CMAKE_SOURCE_DIR}/samples/zrv.mst
                  ${CMAKE_SOURCE_DIR}/samples/qpt.mst)
-set_tests_properties(TexTypesets.SampleEditions PROPERTIES SKIP_RETURN_CODE 77)
+set_tests_properties(TexTypesets.Fixture TexTypesets.CrossedGroupsAndHostileMarks TexTypesets.SampleEditions
+                     PROPERTIES SKIP_RETURN_CODE 77)

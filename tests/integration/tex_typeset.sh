@@ -9,13 +9,14 @@
 # from left-out text, and hold every phrase given with --expect. Last, the title
 # page must typeset without edition.tex too.
 # Usage: tex_typeset.sh CLI TEXDIR [--expect PHRASE]... SOURCE... ; the phrases
-# apply to the source after them. Exits 77 (skipped) when a source is missing.
+# apply to the source after them. Exits 77 (skipped) when a source or a program
+# is missing.
 set -u
 cli=$(cd "$(dirname "$1")" && pwd)/$(basename "$1") texdir=$(cd "$2" && pwd)
 shift 2
-command -v tex >/dev/null || { echo "plain tex not found (Debian package texlive-binaries)"; exit 1; }
-command -v dvipdfmx >/dev/null || { echo "dvipdfmx not found (Debian package texlive-binaries)"; exit 1; }
-command -v pdftotext >/dev/null || { echo "pdftotext not found (Debian package poppler-utils)"; exit 1; }
+command -v tex >/dev/null || { echo "skipped: plain tex not found (Debian package texlive-binaries)"; exit 77; }
+command -v dvipdfmx >/dev/null || { echo "skipped: dvipdfmx not found (Debian package texlive-binaries)"; exit 77; }
+command -v pdftotext >/dev/null || { echo "skipped: pdftotext not found (Debian package poppler-utils)"; exit 77; }
 phrase_next=no
 for source in "$@"; do
   if [ "$source" = --expect ]; then phrase_next=yes; continue; fi

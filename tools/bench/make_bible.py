@@ -6,8 +6,9 @@
 letters in the gospels and psalm titles. The words are pseudo-random but the
 same on every run (fixed seed). --scale N gives every verse N times the text,
 for a source N times the size with the same books, chapters and verses (so the
-same output files, each N times larger). --repeat N writes the books N times
-in a row (ten Bibles in a row: the same books, each book file written N times).
+same output files, each N times larger): the benchmark's "ten Bibles".
+--repeat N writes the books N times in a row: a source for the check, since a
+conversion ends at the first book given again.
 
 --markdown PATH also writes the source's Markdown twin for timing cmark on the
 same text: UTF-8, "# " and the book's name per book, "## Chapter N" per

@@ -12,7 +12,8 @@
 #   text as the conversions read it and token by token;
 # - BUILD_DIR/mstcnvt-cli converts the Bible (about 5 MB) into every format, and
 #   the Bible with ten times the text of every verse (make_bible.py --scale 10:
-#   the same books, chapters and verses); with BUILD_DIR/mstcnvt, the window
+#   the same books, chapters and verses: a book given twice would end the
+#   conversion at its second mark); with BUILD_DIR/mstcnvt, the window
 #   program does the same offscreen;
 # - the TeX conversion is traced (strace) and BUILD_DIR/tex-floor replays the
 #   same write calls of the same sizes, and nothing else: TeX's floor.

@@ -168,12 +168,13 @@ class MainFormTest : public QObject {
     row("SourceEdit", "QLineEdit", "zrv.mst", QRect(8, 16, 465, 23));
     row("DestEdit", "QLineEdit", "zrv\\zrv.txt", QRect(8, 64, 465, 23));
     row("GoBitBtn", "QPushButton", "&Convert", QRect(448, 304, 89, 25));
-    // Two items more than the eight of the first design: 50 pixels taller.
-    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 275));
+    row("FormatRadioGroup", "QGroupBox", " Destination Format ", QRect(8, 96, 241, 225));
     row("CloseBitBtn", "QPushButton", "e&Xit", QRect(552, 304, 75, 25));
     row("ApocryphaCheckBox", "QCheckBox", "Include &Apocrypha", QRect(272, 280, 121, 17));
     row("ZRVDraftCheckBox", "QCheckBox", "Include ZRV draft notice", QRect(456, 280, 161, 17));
     row("CancelBitBtn", "QPushButton", "Cancel", QRect(360, 304, 75, 25));
+    // A band of its own below the design, under the radio group and the buttons.
+    row("StatusLine", "QLabel", "", QRect(8, 368, 693, 17));
   }
 
   // Captions, places and kinds as the window is created (before it is shown).
@@ -187,7 +188,7 @@ class MainFormTest : public QObject {
     QVERIFY2(w != nullptr, qPrintable(name));
     QCOMPARE(w->metaObject()->className(), kind.toLatin1());
     if (name != "Label4") QCOMPARE(Text(w), text);
-    QVERIFY(!Text(w).isEmpty());
+    if (name != "StatusLine") QVERIFY(!Text(w).isEmpty());
     QCOMPARE(w->x(), place.x());
     QCOMPARE(w->y(), place.y());
     if (place.width() > 0) QCOMPARE(w->width(), place.width());
@@ -197,12 +198,14 @@ class MainFormTest : public QObject {
   void windowAndInitialStates() {
     TMSTConverterMainForm form("", {});
     QCOMPARE(form.windowTitle(), QString("MST Converter"));
-    QCOMPARE(form.size(), QSize(709, 415));
+    // The design's 709 x 365 and the status line's band below it; never smaller.
+    QCOMPARE(form.size(), QSize(709, 389));
+    QCOMPARE(form.minimumSize(), form.size());
     QCOMPARE(form.font().family(), QString("Arial"));
     QCOMPARE(form.font().pointSize(), 9);
     QVERIFY(!form.windowIcon().isNull());
 
-    // In the order shown, with the index each stands for; each item 25 pixels below the last.
+    // In the order shown, with the index each stands for; each item 20 pixels below the last.
     const std::pair<int, const char*> items[] = {
         {0, "Plain &ASCII (one file per book)"}, {1, "Daily &NT && OT Posts"}, {2, "&Rich Text Format"},
         {3, "&Marked Scripture Text"}, {4, "&HTML"}, {5, "&Online Bible source"},
@@ -213,13 +216,13 @@ class MainFormTest : public QObject {
       QVERIFY(item != nullptr);
       QCOMPARE(item->text(), QString(text));
       QCOMPARE(item->parentWidget(), form.FormatRadioGroup);
-      QCOMPARE(item->y(), 18 + 25 * place++);
+      QCOMPARE(item->y(), 18 + 20 * place++);
       QVERIFY(item->geometry().bottom() < form.FormatRadioGroup->height());
+      // Tall and wide enough for its caption and its circle.
+      QVERIFY2(item->height() >= item->sizeHint().height(), qPrintable(item->text()));
+      QVERIFY2(item->width() >= item->sizeHint().width(), qPrintable(item->text()));
     }
     QCOMPARE(form.FormatButtons->buttons().size(), 10);
-    // The group grew for its last item; the window grew for the group.
-    QVERIFY(form.FormatRadioGroup->rect().contains(form.FormatButtons->button(9)->geometry()));
-    QVERIFY(form.rect().contains(form.FormatRadioGroup->geometry()));
     QCOMPARE(form.FormatIndex(), 0);
     QVERIFY(!form.ApocryphaCheckBox->isChecked());
     QVERIFY(form.ZRVDraftCheckBox->isChecked());
@@ -252,6 +255,43 @@ class MainFormTest : public QObject {
         QVERIFY2(!other->geometry().intersects(form.CheckBtn->geometry()), qPrintable(other->objectName()));
       }
     }
+  }
+
+  // At the default size and at the minimum (the window cannot be made smaller):
+  // no two controls of one parent overlap and every control lies inside its
+  // parent and the window.
+  void controlsFitWithoutOverlap() {
+    TMSTConverterMainForm form("", {});
+    form.show();
+    const QSize sizes[] = {form.size(), form.minimumSize(), QSize(300, 200)};
+    for (const QSize& size : sizes) {
+      form.resize(size);
+      QCoreApplication::processEvents();
+      const QString at = QString("at %1 x %2").arg(form.width()).arg(form.height());
+      QVERIFY2(form.width() >= 709 && form.height() >= 389, qPrintable(at));
+      QList<QWidget*> parents = {&form};
+      parents += form.findChildren<QWidget*>(QString());
+      for (QWidget* parent : parents) {
+        QList<QWidget*> children;
+        for (QWidget* child : parent->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+          if (!child->isWindow() && !child->isHidden()) children << child;
+        }
+        for (int i = 0; i < children.size(); ++i) {
+          const QString name = children[i]->objectName() + " " + at;
+          QVERIFY2(parent->rect().contains(children[i]->geometry()), qPrintable(name + " leaves its parent"));
+          const QRect inWindow(children[i]->mapTo(&form, QPoint(0, 0)), children[i]->size());
+          QVERIFY2(form.rect().contains(inWindow), qPrintable(name + " leaves the window"));
+          for (int j = i + 1; j < children.size(); ++j) {
+            QVERIFY2(!children[i]->geometry().intersects(children[j]->geometry()),
+                     qPrintable(name + " overlaps " + children[j]->objectName()));
+          }
+        }
+      }
+    }
+    // The status line is below the radio group and the buttons.
+    QVERIFY(form.StatusLine->y() > form.FormatRadioGroup->geometry().bottom());
+    QVERIFY(form.StatusLine->y() > form.GoBitBtn->geometry().bottom());
+    form.close();
   }
 
   void tabOrder() {
@@ -536,6 +576,18 @@ class MainFormTest : public QObject {
     QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
     QCOMPARE(answers.Texts, QStringList({"Cannot open source file: missing.mst: No such file or directory"}));
     QCOMPARE(places, QStringList({QString()}));
+
+    // Nor has one about an output file: it names the file and the book, not a place in the source.
+    places.clear();
+    answers.Texts.clear();
+    WriteBytes(work / "book.mst", "<H000>\r\n<BO><SBGenesis><TT>G<Tt><SC1><SV1>a\r\n");
+    form->SourceEdit->setText("book.mst");
+    form->DestEdit->setText("nofolder/x.txt");
+    form->FormatButtons->button(0)->setChecked(true);
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts,
+             QStringList({"Error! nofolder/Genesis.txt: cannot create: No such file or directory (while writing Genesis)"}));
+    QCOMPARE(places, QStringList({QString()}));
   }
 
   // Check lists the findings in one dialog; a conversion's warnings come in one
@@ -567,6 +619,7 @@ class MainFormTest : public QObject {
         "src.mst:3:1: warning: verse 1:3 skips 1:2\n"
         "src.mst:3:7: error: unknown tag \"<XY>\"\n"
         "2 errors, 1 warning"}));
+    QCOMPARE(form->StatusLine->text(), QString("Check: 2 errors, 1 warning"));
     QVERIFY(!Exists(work / "out/seal.txt"));
 
     dialogs.clear();
@@ -574,10 +627,61 @@ class MainFormTest : public QObject {
     QCOMPARE(dialogs, QStringList({
         "src.mst:2:36: warning: \"<RF>\" opened here is not closed (\"<Rf>\") before the next verse mark (line 3)\n"
         "src.mst:3:7: warning: unknown tag \"<XY>\"\n"
-        "2 warnings: run mstcnvt-cli check src.mst"}));
+        "2 warnings: press Check to list every mistake of the source"}));
+    QVERIFY2(QRegularExpression("^Done: 2 files in out/ in \\d+\\.\\d s$").match(form->StatusLine->text()).hasMatch(),
+             qPrintable(form->StatusLine->text()));
     QVERIFY(answers.Texts.isEmpty());
     QVERIFY(Exists(work / "out/Genesis.txt"));
     QVERIFY(Exists(work / "out/seal.txt"));
+
+    // A source that cannot be read: the box, and the foot says so.
+    form->SourceEdit->setText("missing.mst");
+    QTest::mouseClick(form->CheckBtn, Qt::LeftButton);
+    QCOMPARE(answers.Texts.size(), 1);
+    QCOMPARE(form->StatusLine->text(), "Check: " + answers.Texts[0]);
+
+    // A cancelled run's warnings are counted at the foot; no dialog lists them.
+    std::string big = LargeSource(3 << 20);
+    for (std::size_t at = big.find("<SV5>"); at != std::string::npos; at = big.find("<SV5>", at + 10)) {
+      big.insert(at, "<XY>");
+    }
+    WriteBytes(work / "big.mst", big);
+    form->SourceEdit->setText("big.mst");
+    form->DestEdit->setText("out/big.mst");
+    form->FormatButtons->button(3)->setChecked(true);
+    dialogs.clear();
+    WhenConverting canceller([&] { return form->WarningCount() >= 3; },
+                             [&] { QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton); });
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QVERIFY(canceller.Done());
+    QCOMPARE(dialogs, QStringList());
+    const QRegularExpressionMatch cancelled =
+        QRegularExpression("^Cancelled: (\\d+) warnings$").match(form->StatusLine->text());
+    QVERIFY2(cancelled.hasMatch(), qPrintable(form->StatusLine->text()));
+    QCOMPARE(cancelled.captured(1).toInt(), form->WarningCount());
+    QVERIFY(form->WarningCount() >= 3);
+  }
+
+  // "Done ... in" counts the conversion, not the time a message box stayed open.
+  void elapsedTimeLeavesOutMessageBoxes() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kStatusSource);
+    MakeDir(work / "out");
+    ModalAnswerer answers;
+    answers.BeforeOk = [](QMessageBox&) { QTest::qSleep(2000); };
+    auto form = StartForm(work / "x.INI", {});
+    form->SourceEdit->setText("src.mst");
+    form->DestEdit->setText("out/x.txt");
+    form->FormatButtons->button(0)->setChecked(true);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(form->GoBitBtn, Qt::LeftButton);
+    QVERIFY(clock.elapsed() >= 2000);
+    QVERIFY(!answers.Texts.isEmpty());
+    const QRegularExpressionMatch done =
+        QRegularExpression("^Done: 1 file in out/ in (\\d+\\.\\d) s$").match(form->StatusLine->text());
+    QVERIFY2(done.hasMatch(), qPrintable(form->StatusLine->text()));
+    QVERIFY2(done.captured(1).toDouble() < 1.0, qPrintable(form->StatusLine->text()));
   }
 
   // In a command-line run the warnings go to standard error: nothing waits for a click.
@@ -801,6 +905,19 @@ class MainFormTest : public QObject {
     QCOMPARE(ReadBytes(ini), "[MSTCnvt]\r\nMSTFile=src.mst\r\nDest=out/x.mst\r\nFormat=" +
                                  std::to_string(format) + "\r\nApocrypha=" + (apocrypha ? "1" : "0") +
                                  "\r\nZRVDraft=" + (draft ? "1" : "0") + "\r\n");
+  }
+
+  // The desktop entry passes the file it opens: it becomes the source, nothing is converted.
+  void fileFromTheDesktopFillsTheSource() {
+    WorkingDir work;
+    WriteBytes(work / "src.mst", kSmallSource);
+    ModalAnswerer answers;
+    auto form = StartForm(work / "x.INI", Args{work / "src.mst"});
+    QVERIFY(form->isVisible());
+    QCOMPARE(form->SourceEdit->text(), work.Path() + "/src.mst");
+    QVERIFY(!Exists(work / "seal.txt"));
+    QVERIFY(answers.Texts.isEmpty());
+    form->close();
   }
 
   // "quick" converts both editions into six formats each, then closes the window.

@@ -5,7 +5,7 @@
 # Usage: manual_pages.sh MANDIR CLI
 set -u
 mandir=$1 cli=$2
-command -v man >/dev/null || { echo "man not found (Debian package man-db)"; exit 1; }
+command -v man >/dev/null || { echo "skipped: man not found (Debian package man-db)"; exit 77; }
 work=$(mktemp -d "${TMPDIR:-/tmp}/mstcnvt-man-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 status=0
