@@ -346,6 +346,10 @@ void TMSTConverterMainForm::FormActivate() {
   if (activated_) return;
   activated_ = true;
   ++runDepth_;
+  // The window is drawn before the command line's conversion starts, so that
+  // it shows its settings at once rather than at the conversion's first event
+  // pump (the first paint loads the fonts' glyphs: some milliseconds).
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   startupRun_ = true;
   const StartupResult result = HandleCommandLine(*this, args_);
   startupRun_ = false;
