@@ -12,6 +12,12 @@ namespace {
 // zlib's default memory level (deflateInit's), the one the zip entries declare too.
 constexpr int kMemLevel = 8;
 
+// libdeflate's level for a whole entry: the lowest whose output is no longer
+// than zlib level 6's on a book's text, prose of many words and few marks
+// included (level 6 is up to 3 per cent longer there). On a text of a dozen
+// words over and over zlib stays about 1 per cent shorter.
+constexpr int kWholeLevel = 7;
+
 // A whole entry at most this long is deflated by zlib too, and the shorter
 // result kept: on a few hundred bytes zlib is often a little shorter.
 constexpr std::size_t kBothWays = 16384;
@@ -138,7 +144,7 @@ void DeflatePipeline::Work() {
     }
     int result = init;
     if (init == Z_OK && step->Whole) {
-      if (whole == nullptr) whole = libdeflate_alloc_compressor(6);
+      if (whole == nullptr) whole = libdeflate_alloc_compressor(kWholeLevel);
       result = DeflateWhole(whole, stream, *step, scratch);
     } else if (init == Z_OK) {
       result = Deflate(stream, step->Input, step->Dictionary, step->Last, step->Output);
