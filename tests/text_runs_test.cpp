@@ -2,6 +2,7 @@
 // stop where the tokens' checkpoints fall, and every writer that takes runs
 // writes for them the bytes it writes token by token.
 #include <sys/stat.h>
+#include <utime.h>
 
 #include <cstdint>
 #include <string>
@@ -143,6 +144,9 @@ struct Output {
 Output ConvertThroughLoop(const std::string& source, int format, bool runs) {
   TempDir dir;
   WriteFileBytes(dir / "src.mst", source);
+  // A fixed date: the e-book holds the source's.
+  const utimbuf date{1078444800, 1078444800};
+  ::utime((dir / "src.mst").c_str(), &date);
   ::mkdir((dir / "out").c_str(), 0755);
   TestWindow window;
   window.SetSourceName(dir / "src.mst");
