@@ -4,9 +4,10 @@
 #
 #   tools/bench/callgrind.sh [BUILD_DIR] [SWITCHES...]   (default: build, T Q R M H O S X)
 #
-# Prints per run: instructions, instructions per source byte (Ir/B). The counts
-# repeat to the instruction from run to run, so they judge a change where the
-# wall clock of a shared machine cannot.
+# Prints per run: instructions, instructions per source byte (Ir/B), of all
+# threads; for a format with threads of its own (the e-book's deflate) also the
+# main thread's. The counts repeat to the instruction from run to run, so they
+# judge a change where the wall clock of a shared machine cannot.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
