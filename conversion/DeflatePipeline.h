@@ -14,8 +14,8 @@ namespace mst {
 
 // Deflates the entries' text of a zip file on a few threads. An entry that is
 // short enough to be held whole is one piece, deflated by libdeflate at level
-// 6 (faster than zlib, and smaller; one of a few kilobytes by zlib as well,
-// and the shorter kept). A longer one is deflated in pieces, as
+// 7 (faster than zlib level 6, and smaller; one of a few kilobytes by zlib as
+// well, and the shorter kept). A longer one is deflated in pieces, as
 // pigz does with zlib: each piece by zlib level 6 with the 32 KB before it as
 // its dictionary, ending on a byte boundary (a sync flush), an entry's last
 // piece with the final block, so that an entry's pieces in order are one raw

@@ -188,6 +188,7 @@ class EpubWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to EPUB"; }
   bool WantsAscii() const override { return false; }
+  bool WantsRuns() const override { return true; }
   bool TakesHelps() const override { return true; }
 
   void Start(ConversionState& state) override;
@@ -200,6 +201,7 @@ class EpubWriter : public FormatWriter {
   std::string& Out() { return body_; }
 
   void TextToken(ConversionState& state);
+  void TextRun(ConversionState& state);
   void ChapterMark(ConversionState& state);
   void VerseMark(ConversionState& state);
   void OpenTitleBlock(ConversionState& state, BlockKind kind);
@@ -318,6 +320,7 @@ void EpubWriter::HandleToken(ConversionState& state) {
     case tkWord:
     case tkSpace:
     case tkPunct: TextToken(state); return;
+    case tkText: TextRun(state); return;
     case tkEof: CloseBook(); return;
     default: break;
   }
@@ -431,6 +434,37 @@ void EpubWriter::TextToken(ConversionState& state) {
   } else {
     out->append(text);  // letters, hyphens, a blank or a tab
   }
+}
+
+// A run of text as its tokens one by one. Only its leading blanks differ
+// from the rest: they may be dropped (at a block's start, after a verse
+// number) and stand before the spans and the block that the first other
+// token opens. From that token on, each blank is kept and every token is its
+// text escaped, words and blanks being bytes that the escape keeps.
+void EpubWriter::TextRun(ConversionState& state) {
+  if (!state.Printing || leftOut_ || droppedNote_) return;
+  const TReadMST& reader = state.Reader;
+  if (reader.InTT || reader.InTN) return;  // the book's title and short title
+  const std::string_view run = state.TokenText;
+  std::size_t blanks = 0;
+  while (blanks < run.size() && (run[blanks] == ' ' || run[blanks] == '\t')) ++blanks;
+  const std::string_view rest = run.substr(blanks);
+  if (inNote_) {
+    if (!noteWritten_) return;
+    note_.append(run.data(), blanks);
+    if (rest.empty()) return;
+    noteSpans_.Sync(noteMarkup_, spans_ & kNoteSpans);
+    AppendXmlText(note_, rest);
+    return;
+  }
+  if (blanks > 0 && block_ != BlockKind::None && !afterVerse_) {
+    if (!EnsureBlock(state)) return;
+    Out().append(run.data(), blanks);
+  }
+  if (rest.empty() || !EnsureBlock(state)) return;
+  textSpans_.Sync(textMarkup_, spans_);
+  afterVerse_ = false;
+  AppendXmlText(Out(), rest);
 }
 
 // The notes of a chapter follow it, and the next chapter's marks start again

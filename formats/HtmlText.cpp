@@ -69,6 +69,64 @@ const EscapeTable kEscapes[4] = {
     BuildEscapes(false, ForbiddenBytes::Kept), BuildEscapes(true, ForbiddenBytes::Kept),
     BuildEscapes(false, ForbiddenBytes::Blank), BuildEscapes(true, ForbiddenBytes::Blank)};
 
+// The bytes that every table keeps as they are, in text and in an attribute:
+// tab and the printable ASCII but '&', '<', '>' (and '"' in an attribute).
+// The rest go through the table one by one.
+struct PlainTable {
+  bool Of[2][256] = {};
+  constexpr PlainTable() {
+    for (int attribute = 0; attribute < 2; ++attribute) {
+      Of[attribute][static_cast<int>('\t')] = true;
+      for (int b = 0x20; b < 0x7F; ++b) Of[attribute][b] = b != '&' && b != '<' && b != '>';
+    }
+    Of[1][static_cast<int>('"')] = false;
+  }
+};
+constexpr PlainTable kPlain;
+
+// Index of the first byte from i on (before end) that is not plain.
+template <bool kAttribute>
+std::size_t NextEscaped(const char* data, std::size_t i, std::size_t end) {
+#if defined(__SSE2__)
+  // Sixteen bytes a step: below 0x20 but tab, or of 0x80 and above (both
+  // below 0x20 as signed), DEL, '&', '<', '>' (and '"').
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i quot = _mm_set1_epi8('"');
+  for (; i + 16 <= end; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    __m128i odd = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmplt_epi8(bytes, space));
+    odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(bytes, del), _mm_cmpeq_epi8(bytes, amp)));
+    odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)));
+    if (kAttribute) odd = _mm_or_si128(odd, _mm_cmpeq_epi8(bytes, quot));
+    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(odd));
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+#endif
+  for (; i < end; ++i) {
+    if (!kPlain.Of[kAttribute][static_cast<unsigned char>(data[i])]) return i;
+  }
+  return end;
+}
+
+// The plain bytes a stretch at a time, each other byte by the table.
+template <bool kAttribute>
+void AppendEscaped(std::string& out, std::string_view text, const EscapeTable& table) {
+  const char* data = text.data();
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = NextEscaped<kAttribute>(data, from, text.size());
+    out.append(data + from, at - from);
+    if (at == text.size()) return;
+    table[static_cast<unsigned char>(data[at])].AppendTo(out);
+    from = at + 1;
+  }
+}
+
 }  // namespace
 
 HtmlPiece HtmlTextPiece(unsigned char byte) {
@@ -136,13 +194,11 @@ int HtmlColumns(std::string_view built) {
 }
 
 void AppendHtmlText(std::string& out, std::string_view text, ForbiddenBytes forbidden) {
-  const EscapeTable& table = kEscapes[forbidden == ForbiddenBytes::Blank ? 2 : 0];
-  for (char c : text) table[static_cast<unsigned char>(c)].AppendTo(out);
+  AppendEscaped<false>(out, text, kEscapes[forbidden == ForbiddenBytes::Blank ? 2 : 0]);
 }
 
 void AppendHtmlAttribute(std::string& out, std::string_view text, ForbiddenBytes forbidden) {
-  const EscapeTable& table = kEscapes[forbidden == ForbiddenBytes::Blank ? 3 : 1];
-  for (char c : text) table[static_cast<unsigned char>(c)].AppendTo(out);
+  AppendEscaped<true>(out, text, kEscapes[forbidden == ForbiddenBytes::Blank ? 3 : 1]);
 }
 
 void AppendPercentEncoded(std::string& out, std::string_view text) {

@@ -16,6 +16,7 @@
 #include <libxml/tree.h>
 
 #include "TestSupport.h"
+#include "base/Cp1252.h"
 #include "conversion/Conversion.h"
 #include "formats/EpubMetadata.h"
 #include "formats/HtmlText.h"
@@ -151,6 +152,49 @@ TEST(EpubMetadata, XmlTextIsEscapedUtf8WithoutControls) {
   out.clear();
   AppendHtmlText(out, text);  // the HTML pages keep them
   EXPECT_EQ(out, "a&amp;b&lt;c&gt;d\"\xE2\x80\x9Cq\xE2\x80\x9D\t\x01\x7f\xC2\x81\xC3\xA9");
+}
+
+// Each byte in the middle of a longer text (where the escape looks at sixteen
+// bytes a step) and in its last few bytes, in text and attribute, with the
+// forbidden bytes blank and kept: its escape between plain bytes that stay.
+TEST(EpubMetadata, EveryByteIsEscapedWhereverItStands) {
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    const char32_t cp = Cp1252CodePoint(byte);
+    const bool forbidden = (cp < 32 && cp != '\t') || (cp >= 0x7F && cp < 0xA0);
+    for (const bool attribute : {false, true}) {
+      for (const ForbiddenBytes mode : {ForbiddenBytes::Blank, ForbiddenBytes::Kept}) {
+        std::string piece;
+        if (byte == '&') {
+          piece = "&amp;";
+        } else if (byte == '<') {
+          piece = "&lt;";
+        } else if (byte == '>') {
+          piece = "&gt;";
+        } else if (byte == '"' && attribute) {
+          piece = "&quot;";
+        } else if (forbidden && mode == ForbiddenBytes::Blank) {
+          piece = " ";
+        } else {
+          piece = std::string(Cp1252CharToUtf8(byte));
+        }
+        for (const std::size_t at : {0, 1, 15, 16, 17, 31, 32, 38, 40}) {
+          std::string text(41, 'x');
+          text[3] = '\t';
+          text[20] = ' ';
+          text[at] = static_cast<char>(byte);
+          std::string expected = text.substr(0, at) + piece + text.substr(at + 1);
+          std::string out = "kept ";
+          if (attribute) {
+            AppendHtmlAttribute(out, text, mode);
+          } else {
+            AppendHtmlText(out, text, mode);
+          }
+          ASSERT_EQ(out, "kept " + expected) << "byte " << b << " at " << at << (attribute ? ", attribute" : "");
+        }
+      }
+    }
+  }
 }
 
 // ---- the container ----

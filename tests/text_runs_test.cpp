@@ -2,6 +2,7 @@
 // stop where the tokens' checkpoints fall, and every writer that takes runs
 // writes for them the bytes it writes token by token.
 #include <sys/stat.h>
+#include <utime.h>
 
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "conversion/TokenLoop.h"
 #include "formats/Formats.h"
 #include "source/ReadMST.h"
+#include "tools/fuzz/EpubCheck.h"
 
 namespace mst::test {
 namespace {
@@ -63,6 +65,18 @@ std::vector<RunCase> NamedCases() {
                                       "<Th><SV1>" + Words("blessed is the man ", 8) + "<CM>\n<SV2>" + a60 + "<CM>\n"},
       {"text before the first book", "<H000>\n" + Words("stray words ", 10) + "\n<BO><SB1><TT>G<Tt>a<CM>\n"},
       {"text after the end", kBook + "a<CM>\n<ZZ>" + Words("after the end ", 10) + "\n"},
+      // The e-book drops the blanks after a verse number and at a paragraph's
+      // start, puts a chapter's number before its first text (a blank
+      // included), and writes a blank for a byte that XML forbids.
+      {"blanks after verse marks and at a paragraph's start",
+       kBook + "a<SV2>   b<SV3>\t c <SV4><CM>\n   d<CM>\n<SV5> <FI> e<Fi><SV6> \n f<CM>\n"},
+      {"chapter numbers before their first text",
+       kBook + "a<CM>\n<SC2><SV1>  b<SC3> c<SC4><FI>d<Fi><CM>\n<SC5>\n  e<CM>\n<SC6><RF>n<Rf> f<CM>\n"},
+      {"notes: blanks, spans and marks",
+       kBook + "a<RF>  <FI> b <Fi>c , d<Rf> e<RF><FB>x<Fb> <FU>y<Fu><Rf><SV2><RF> z<Rf><CM>\n"},
+      {"bytes that XML forbids and escapes", kBook + "a\x01b \x7F\x81\x8D \x1F & <FI>x>y<Fi> \x9D\xA0\xFF<CM>\n"},
+      {"a psalm's chapter and book title",
+       "<H000>\n<BO><SB19><TT>Psalms<Tt><SC1><TB> Book <FI>One<Fi><Tb>  <TH> A psalm<Th>  <SV1> a<SC2>  b<CM>\n"},
   };
 }
 
@@ -78,7 +92,8 @@ std::vector<RunCase> RandomCases(int count) {
                           " ", " ", " ", " ", "\t", "  ", "\x85", "\x93", "\x94", "\x97", "\xC6", "\xE9", "\xC3\xA9",
                           "\xA0", "<FI>", "<Fi>", "<CM>", "<CL>", "<PP>", "<Pp>", "<TC>", "<Tc>", "<RF>", "<Rf>",
                           "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n", "/", "//", "\\", "|",
-                          "~", "\x01", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>"};
+                          "~", "\x01", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>",
+                          "<SC>", "<TB>", "<Tb>", "&", ">", "\x7F", "\x81", "<SV> ", " <CM>"};
   const std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<RunCase> cases;
   for (int k = 0; k < count; ++k) {
@@ -129,6 +144,9 @@ struct Output {
 Output ConvertThroughLoop(const std::string& source, int format, bool runs) {
   TempDir dir;
   WriteFileBytes(dir / "src.mst", source);
+  // A fixed date: the e-book holds the source's.
+  const utimbuf date{1078444800, 1078444800};
+  ::utime((dir / "src.mst").c_str(), &date);
   ::mkdir((dir / "out").c_str(), 0755);
   TestWindow window;
   window.SetSourceName(dir / "src.mst");
@@ -150,7 +168,17 @@ Output ConvertThroughLoop(const std::string& source, int format, bool runs) {
       state.OutFile.Abandon();
     }
   }
-  output.Files = FilesIn(dir / "out");
+  // A zip file (the e-book) by its entries, as "file/entry".
+  for (const auto& [name, bytes] : FilesIn(dir / "out")) {
+    if (bytes.rfind("PK\x03\x04", 0) != 0) {
+      output.Files[name] = bytes;
+      continue;
+    }
+    std::vector<epubcheck::EpubEntry> entries;
+    std::string problem;
+    EXPECT_TRUE(epubcheck::ReadEpubEntries(dir / ("out/" + name), entries, problem)) << problem;
+    for (const epubcheck::EpubEntry& entry : entries) output.Files[name + "/" + entry.Name] = entry.Bytes;
+  }
   output.Messages = window.Messages;
   output.Calls = window.LinesSeen;
   return output;
@@ -178,7 +206,7 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 5) << "plain text, daily posts, Online Bible, BibleWorks and USFM take runs";
+  EXPECT_GE(writers, 7) << "plain text, daily posts, Online Bible, BibleWorks, HTML, USFM and EPUB take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it

@@ -141,5 +141,55 @@ TEST(ZipContainer, EntriesReadBackAndTheBytesDoNotDependOnTheThreads) {
   unzClose(zip);
 }
 
+// Prose of many different words, seldom a verse mark: where zlib's longer
+// search finds more than a quick one.
+std::string DenseProse(std::size_t size, std::uint32_t seed) {
+  const char* words[] = {"and", "the", "of", "to", "that", "in", "he", "shall", "unto", "for", "his", "a", "they",
+                         "be", "is", "him", "not", "them", "it", "with", "all", "thou", "thy", "was", "which",
+                         "my", "me", "said", "but", "ye", "their", "have", "will", "thee", "from", "as", "are",
+                         "when", "this", "out", "were", "upon", "man", "by", "you", "Israel", "king", "son", "up",
+                         "there", "hath", "went", "people", "came", "had", "house", "into", "her", "LORD", "God",
+                         "before", "one", "also", "children", "land", "day", "men", "against", "shalt", "saying",
+                         "hand", "even", "great", "because", "well-known", "brought", "father", "among", "mother",
+                         "Jerusalem", "righteousness", "covenant", "wilderness", "mountain", "offering"};
+  std::string text;
+  int verse = 1;
+  while (text.size() < size) {
+    seed = seed * 1103515245u + 12345u;
+    text += words[(seed >> 8) % (sizeof words / sizeof words[0])];
+    text += (seed >> 20) % 16 == 0 ? ", " : " ";
+    if ((seed >> 4) % 250 == 0) {
+      ++verse;
+      text += "<sup class=\"v\" id=\"v1-" + std::to_string(verse) + "\">" + std::to_string(verse) + "\xC2\xA0</sup>";
+    }
+  }
+  text.resize(size);
+  return text;
+}
+
+// An entry of prose deflated whole (up to 512 KB) is no longer than zlib level
+// 6 makes it.
+TEST(ZipContainer, AWholeEntryOfProseIsNoLongerThanZlibMakesIt) {
+  TempDir dir;
+  std::vector<Entry> entries;
+  std::uint32_t seed = 3;
+  for (std::size_t size : {20000, 100000, 300000, 524288}) {
+    entries.push_back({"dense" + std::to_string(size), DenseProse(size, ++seed), false});
+  }
+  const std::string path = WriteZip(dir, entries, "2");
+  unzFile zip = unzOpen64(path.c_str());
+  ASSERT_NE(zip, nullptr);
+  std::size_t index = 0;
+  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip), ++index) {
+    ASSERT_LT(index, entries.size());
+    SCOPED_TRACE(entries[index].Name);
+    unz_file_info64 info{};
+    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
+    EXPECT_LE(info.compressed_size, ZlibLength(entries[index].Text));
+  }
+  EXPECT_EQ(index, entries.size());
+  unzClose(zip);
+}
+
 }  // namespace
 }  // namespace mst::test

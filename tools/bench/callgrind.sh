@@ -4,9 +4,10 @@
 #
 #   tools/bench/callgrind.sh [BUILD_DIR] [SWITCHES...]   (default: build, T Q R M H O S X)
 #
-# Prints per run: instructions, instructions per source byte (Ir/B). The counts
-# repeat to the instruction from run to run, so they judge a change where the
-# wall clock of a shared machine cannot.
+# Prints per run: instructions, instructions per source byte (Ir/B), of all
+# threads; for a format with threads of its own (the e-book's deflate) also the
+# main thread's. The counts repeat to the instruction from run to run, so they
+# judge a change where the wall clock of a shared machine cannot.
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -24,19 +25,31 @@ cp "$build/mstcnvt-cli" .
 printf '<H000>\n' >empty.mst
 bytes=$(stat -c %s one.mst)
 
-# count COMMAND...: the program's total instruction count under callgrind.
+# count COMMAND...: the program's total instruction count under callgrind, all
+# threads; main_ir is the first (main) thread's.
+main_ir=0
 count() {
-  valgrind --tool=callgrind --callgrind-out-file=cg.out "$@" >/dev/null 2>cg.err
-  sed -n 's/^summary: //p' cg.out
+  rm -f cg.out cg.out-*
+  valgrind --tool=callgrind --separate-threads=yes --callgrind-out-file=cg.out "$@" >/dev/null 2>cg.err
+  main_ir=$(sed -n 's/^summary: //p' cg.out-01)
+  cat cg.out-* | sed -n 's/^summary: //p' | awk '{ total += $1 } END { printf "%d\n", total }'
 }
 calc() { awk "BEGIN { print $* }"; }
 
 mkdir -p out
-base=$(count ./mstcnvt-cli empty.mst out/x /T)
+count ./mstcnvt-cli empty.mst out/x /T >ir.txt
+base=$(cat ir.txt)
+mainBase=$main_ir
 for s in "${switches[@]}"; do
   rm -rf out && mkdir out
-  ir=$(count ./mstcnvt-cli one.mst out/one "/$s")
-  printf 'format /%s  %12d  %6.1f Ir/B\n' "$s" "$((ir - base))" "$(calc "($ir - $base) / $bytes")"
+  count ./mstcnvt-cli one.mst out/one "/$s" >ir.txt
+  ir=$(cat ir.txt)
+  threads=""
+  # A format with threads of its own (the e-book's deflate): the main thread's share.
+  if [ "$(ls cg.out-* | wc -l)" -gt 1 ]; then
+    threads=$(printf '; main thread %d, %.1f Ir/B' "$((main_ir - mainBase))" "$(calc "($main_ir - $mainBase) / $bytes")")
+  fi
+  printf 'format /%s  %12d  %6.1f Ir/B%s\n' "$s" "$((ir - base))" "$(calc "($ir - $base) / $bytes")" "$threads"
 done
 if [ -x "$build/reader-bench" ]; then
   rbase=$(count "$build/reader-bench" empty.mst)
