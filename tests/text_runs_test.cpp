@@ -32,6 +32,20 @@ std::string Words(const std::string& word, std::size_t count) {
   return text;
 }
 
+// RTF ends a line after a blank that reaches column 69 and after a control
+// word (a typographic quote or dash) that starts at column 71 or later; the
+// escapes of "\\", "{" and "}" take two columns. Each line puts them one
+// column further on.
+std::string RtfLineEnds() {
+  std::string source = kBook;
+  for (std::size_t k = 0; k < 20; ++k) {
+    source += std::string(54 + k, 'a') + "\x93q\x94 x<CM>\n";
+    source += std::string(52 + k, 'a') + "{\\\x97}\x91 \t y\x85\xE9<CM>\n";
+    source += std::string(58 + k, 'a') + " b \x92\t\x92  c<CM>\n";
+  }
+  return source;
+}
+
 // Lines that put the wrap's special cases where a run crosses column 72.
 std::vector<RunCase> NamedCases() {
   const std::string a60 = std::string(60, 'a');
@@ -63,6 +77,7 @@ std::vector<RunCase> NamedCases() {
                                       "<Th><SV1>" + Words("blessed is the man ", 8) + "<CM>\n<SV2>" + a60 + "<CM>\n"},
       {"text before the first book", "<H000>\n" + Words("stray words ", 10) + "\n<BO><SB1><TT>G<Tt>a<CM>\n"},
       {"text after the end", kBook + "a<CM>\n<ZZ>" + Words("after the end ", 10) + "\n"},
+      {"RTF's escapes and control words around columns 69 to 72", RtfLineEnds()},
   };
 }
 
@@ -78,7 +93,7 @@ std::vector<RunCase> RandomCases(int count) {
                           " ", " ", " ", " ", "\t", "  ", "\x85", "\x93", "\x94", "\x97", "\xC6", "\xE9", "\xC3\xA9",
                           "\xA0", "<FI>", "<Fi>", "<CM>", "<CL>", "<PP>", "<Pp>", "<TC>", "<Tc>", "<RF>", "<Rf>",
                           "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n", "/", "//", "\\", "|",
-                          "~", "\x01", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>"};
+                          "~", "\x01", "{", "}", "\x91", "\x92", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>"};
   const std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<RunCase> cases;
   for (int k = 0; k < count; ++k) {
@@ -178,7 +193,7 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 5) << "plain text, daily posts, Online Bible, BibleWorks and USFM take runs";
+  EXPECT_GE(writers, 7) << "plain text, daily posts, RTF, HTML, Online Bible, BibleWorks and USFM take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it
