@@ -46,6 +46,18 @@ std::string RtfLineEnds() {
   return source;
 }
 
+// Tagged source breaks its lines past 138 bytes at the last blank within them
+// and turns typewriter quotes by the byte before them: quotes, blanks, tabs
+// and long words where the line passes the width.
+std::string TaggedSourceBreaks() {
+  std::string source = kBook;
+  for (std::size_t k = 0; k < 12; ++k) {
+    source += std::string(128 + k, 'a') + " \"q\" 'r' \t\"" + std::string(150, 'w') + "\" ' -'x'- \"\n" +
+              std::string(k, ' ') + "'" + std::string(136, 'z') + "\"\" \"<CM>\n";
+  }
+  return source;
+}
+
 // Lines that put the wrap's special cases where a run crosses column 72.
 std::vector<RunCase> NamedCases() {
   const std::string a60 = std::string(60, 'a');
@@ -78,6 +90,7 @@ std::vector<RunCase> NamedCases() {
       {"text before the first book", "<H000>\n" + Words("stray words ", 10) + "\n<BO><SB1><TT>G<Tt>a<CM>\n"},
       {"text after the end", kBook + "a<CM>\n<ZZ>" + Words("after the end ", 10) + "\n"},
       {"RTF's escapes and control words around columns 69 to 72", RtfLineEnds()},
+      {"quotes and blanks where tagged source breaks its lines", TaggedSourceBreaks()},
   };
 }
 
@@ -193,7 +206,7 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 7) << "plain text, daily posts, RTF, HTML, Online Bible, BibleWorks and USFM take runs";
+  EXPECT_GE(writers, 8) << "plain text, daily posts, RTF, tagged source, HTML, Online Bible, BibleWorks and USFM take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it
