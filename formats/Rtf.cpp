@@ -1,4 +1,8 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -71,6 +75,37 @@ struct RunByteTable {
   }
 };
 constexpr RunByteTable kRunBytes;
+
+// Position of the first byte from i on (before end) that may be other than
+// AsItIs or Blank: "\\", "{", "}" or a byte of 0x80 and above; end when none
+// is. Sixteen bytes at a time.
+std::size_t NextMarkedByte(std::string_view run, std::size_t i, std::size_t end) {
+  const char* data = run.data();
+#if defined(__SSE2__)
+  auto marked = [data](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+    // The high bit of a byte of 0x80 and above marks it as it stands.
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(escaped, bytes)));
+  };
+  for (; i + 16 <= end; i += 16) {
+    const unsigned mask = marked(i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  // The rest as the end of the last sixteen bytes before end, all in the run.
+  if (i < end && end >= 16) {
+    const unsigned mask = marked(end - 16) >> (i - (end - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
+  }
+#endif
+  for (; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte == '\\' || byte == '{' || byte == '}' || byte >= 0x80) return i;
+  }
+  return end;
+}
 
 // The groups that markup opens inside a book's document, kept on a span stack
 // so that every "}" the writer puts closes a group it opened, and none closes
@@ -364,15 +399,28 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
   void TextRun(ConversionState& state) {
     if (!rtfOpen_ || !state.Printing || state.Skipping) return;
     const std::string_view run = state.TokenText;
+    const std::size_t size = run.size();
     TextFile& file = state.OutFile;
     std::size_t from = 0;  // the first byte not yet written
     // The column before byte i of the run is i + offset while the bytes from
     // "from" to i are written as they are.
     std::ptrdiff_t offset = outColumn_;
-    for (std::size_t i = 0; i < run.size(); ++i) {
+    std::size_t i = 0;
+    for (;;) {
+      // Before the place where a blank would end the line, only the escapes
+      // and the control words change what is written.
+      const std::ptrdiff_t lineEnds = kSpaceLineEnd - 1 - offset;  // a blank from here on ends the line
+      const std::size_t quiet = lineEnds <= static_cast<std::ptrdiff_t>(i) ? i
+                                : static_cast<std::size_t>(lineEnds) < size ? static_cast<std::size_t>(lineEnds)
+                                                                            : size;
+      i = NextMarkedByte(run, i, quiet);
+      if (i == quiet) {
+        while (i < size && kRunBytes.of[static_cast<unsigned char>(run[i])] == RunByte::AsItIs) ++i;
+        if (i == size) break;
+      }
       const auto byte = static_cast<unsigned char>(run[i]);
       switch (kRunBytes.of[byte]) {
-        case RunByte::AsItIs: break;
+        case RunByte::AsItIs: break;  // a byte of 0x80 and above that stays
         case RunByte::Blank:
           if (static_cast<std::ptrdiff_t>(i) + 1 + offset >= kSpaceLineEnd) {
             file.Write(run.substr(from, i + 1 - from));
@@ -405,9 +453,10 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
           break;
         }
       }
+      ++i;
     }
     file.Write(run.substr(from));
-    outColumn_ = static_cast<int>(static_cast<std::ptrdiff_t>(run.size()) + offset);
+    outColumn_ = static_cast<int>(static_cast<std::ptrdiff_t>(size) + offset);
   }
 
   bool FontsWritten(const ConversionState& state) const { return rtfOpen_ && state.Printing; }

@@ -1,4 +1,11 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
+#include <string_view>
+
 #include "base/Errors.h"
 #include "base/Trim.h"
 #include "formats/Formats.h"
@@ -18,6 +25,32 @@ bool OpensQuotes(Tag tag) {
     case Tag::NoteClose: return true;
     default: return false;
   }
+}
+
+// Position of the first typewriter quote (" or ') from i on, before end; end
+// when there is none. Sixteen bytes at a time.
+std::size_t NextQuote(std::string_view text, std::size_t i, std::size_t end) {
+  const char* data = text.data();
+#if defined(__SSE2__)
+  auto quotes = [data](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))));
+  };
+  for (; i + 16 <= end; i += 16) {
+    const unsigned mask = quotes(i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  // The rest as the end of the last sixteen bytes before end, all in the text.
+  if (i < end && end >= 16) {
+    const unsigned mask = quotes(end - 16) >> (i - (end - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
+  }
+#endif
+  for (; i < end; ++i) {
+    if (data[i] == '"' || data[i] == '\'') return i;
+  }
+  return end;
 }
 
 class TaggedSourceWriter : public FormatWriter {
@@ -106,9 +139,8 @@ class TaggedSourceWriter : public FormatWriter {
   // HandleToken turns it: closing after text, opening after a blank (or, at
   // the run's start, as afterText_ says).
   void AppendQuoted(std::string& line, std::string_view run, std::size_t from, std::size_t end) const {
-    for (std::size_t i = from; i < end; ++i) {
+    for (std::size_t i = NextQuote(run, from, end); i < end; i = NextQuote(run, i + 1, end)) {
       const char c = run[i];
-      if (c != '"' && c != '\'') continue;
       line.append(run.data() + from, i - from);
       const bool after = i == 0 ? afterText_ : !IsBlank(run[i - 1]);
       line += c == '"' ? (after ? '\x94' : '\x93') : (after ? '\x92' : '\x91');
