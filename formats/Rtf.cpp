@@ -77,7 +77,7 @@ struct RunByteTable {
 constexpr RunByteTable kRunBytes;
 
 // Position of the first byte from i on (before end) that may be other than
-// AsItIs or Blank: "\\", "{", "}" or a byte of 0x80 and above; end when none
+// AsItIs or Blank: "\", "{", "}" or a byte of 0x80 and above; end when none
 // is. Sixteen bytes at a time.
 std::size_t NextMarkedByte(std::string_view run, std::size_t i, std::size_t end) {
   const char* data = run.data();

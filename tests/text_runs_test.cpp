@@ -34,7 +34,7 @@ std::string Words(const std::string& word, std::size_t count) {
 
 // RTF ends a line after a blank that reaches column 69 and after a control
 // word (a typographic quote or dash) that starts at column 71 or later; the
-// escapes of "\\", "{" and "}" take two columns. Each line puts them one
+// escapes of "\", "{" and "}" take two columns. Each line puts them one
 // column further on.
 std::string RtfLineEnds() {
   std::string source = kBook;
@@ -89,7 +89,7 @@ std::vector<RunCase> NamedCases() {
                                       "<Th><SV1>" + Words("blessed is the man ", 8) + "<CM>\n<SV2>" + a60 + "<CM>\n"},
       {"text before the first book", "<H000>\n" + Words("stray words ", 10) + "\n<BO><SB1><TT>G<Tt>a<CM>\n"},
       {"text after the end", kBook + "a<CM>\n<ZZ>" + Words("after the end ", 10) + "\n"},
-      {"RTF's escapes and control words around columns 69 to 72", RtfLineEnds()},
+      {"RTF's escapes and control words where its lines end", RtfLineEnds()},
       {"quotes and blanks where tagged source breaks its lines", TaggedSourceBreaks()},
   };
 }
@@ -106,7 +106,8 @@ std::vector<RunCase> RandomCases(int count) {
                           " ", " ", " ", " ", "\t", "  ", "\x85", "\x93", "\x94", "\x97", "\xC6", "\xE9", "\xC3\xA9",
                           "\xA0", "<FI>", "<Fi>", "<CM>", "<CL>", "<PP>", "<Pp>", "<TC>", "<Tc>", "<RF>", "<Rf>",
                           "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n", "/", "//", "\\", "|",
-                          "~", "\x01", "{", "}", "\x91", "\x92", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>"};
+                          "~", "\x01", "{", "}", "\x91", "\x92", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>",
+                          "<FU>", "<Fu>", "<FB>", "<Fb>"};
   const std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<RunCase> cases;
   for (int k = 0; k < count; ++k) {
@@ -206,7 +207,8 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 8) << "plain text, daily posts, RTF, tagged source, HTML, Online Bible, BibleWorks and USFM take runs";
+  EXPECT_GE(writers, 8)
+      << "plain text, daily posts, RTF, tagged source, HTML, Online Bible, BibleWorks and USFM take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it
