@@ -1,5 +1,11 @@
 // Format 2: one two-column RTF document per book, opened at the book's title end.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "base/Paths.h"
 #include "conversion/SpanStack.h"
@@ -37,17 +43,68 @@ constexpr char kFootnoteStart[] =
 constexpr char kPsalmBookTitle[] = "{\\pard\\plain \\s32\\qc\\sb240\\nowidctlpar\\widctlpar\\adjustright \\b\\f1\\cgrid ";
 constexpr char kPsalmTitle[] = "{\\pard\\plain \\s35\\sb240\\sa120\\nowidctlpar\\widctlpar\\adjustright \\fs20\\cgrid ";
 
-// The control word of a typographic punctuation mark of code page 1252, or nullptr.
-const char* PunctuationWord(std::string_view text) {
-  if (text.size() != 1) return nullptr;
-  switch (static_cast<unsigned char>(text[0])) {
+// The control word of a typographic punctuation mark of code page 1252, or empty.
+constexpr std::string_view PunctuationWord(unsigned char byte) {
+  switch (byte) {
     case 147: return "\\ldblquote";
     case 148: return "\\rdblquote";
     case 145: return "\\lquote";
     case 146: return "\\rquote";
     case 151: return "\\emdash";
-    default: return nullptr;
+    default: return {};
   }
+}
+
+// What a byte of a run of text does as the token it is (or is part of): most
+// bytes are written as they are; a blank may end the line after it; "\", "{"
+// and "}" are escaped; typographic quotes and the em dash become control words.
+enum class RunByte : unsigned char { AsItIs, Blank, Escaped, ControlWord };
+
+struct RunByteTable {
+  RunByte of[256] = {};
+  constexpr RunByteTable() {
+    for (int b = 0; b < 256; ++b) {
+      if (b == ' ' || b == '\t') {
+        of[b] = RunByte::Blank;
+      } else if (b == '\\' || b == '{' || b == '}') {
+        of[b] = RunByte::Escaped;
+      } else if (!PunctuationWord(static_cast<unsigned char>(b)).empty()) {
+        of[b] = RunByte::ControlWord;
+      }
+    }
+  }
+};
+constexpr RunByteTable kRunBytes;
+
+// Position of the first byte from i on (before end) that may be other than
+// AsItIs or Blank: "\", "{", "}" or a byte of 0x80 and above; end when none
+// is. Sixteen bytes at a time.
+std::size_t NextMarkedByte(std::string_view run, std::size_t i, std::size_t end) {
+  const char* data = run.data();
+#if defined(__SSE2__)
+  auto marked = [data](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
+                                                      _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
+                                         _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+    // The high bit of a byte of 0x80 and above marks it as it stands.
+    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(escaped, bytes)));
+  };
+  for (; i + 16 <= end; i += 16) {
+    const unsigned mask = marked(i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  // The rest as the end of the last sixteen bytes before end, all in the run.
+  if (i < end && end >= 16) {
+    const unsigned mask = marked(end - 16) >> (i - (end - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
+  }
+#endif
+  for (; i < end; ++i) {
+    const auto byte = static_cast<unsigned char>(data[i]);
+    if (byte == '\\' || byte == '{' || byte == '}' || byte >= 0x80) return i;
+  }
+  return end;
 }
 
 // The groups that markup opens inside a book's document, kept on a span stack
@@ -62,6 +119,7 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
   const char* StatusText() const override { return "Converting to RTF"; }
   bool WantsAscii() const override { return false; }
   bool TakesHelps() const override { return true; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     state_ = &state;
@@ -76,6 +134,7 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
       case tkWord:
       case tkSpace:
       case tkPunct: TextToken(state); break;
+      case tkText: TextRun(state); break;
       default: TagToken(state); break;
     }
   }
@@ -319,7 +378,9 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
     } else if (state.TokenKind == tkSpace) {
       Put(state, text);
       if (outColumn_ >= kSpaceLineEnd) EndLine(state);
-    } else if (const char* word = PunctuationWord(text)) {
+    } else if (const std::string_view word =
+                   text.size() == 1 ? PunctuationWord(static_cast<unsigned char>(text[0])) : std::string_view();
+               !word.empty()) {
       const bool longLine = outColumn_ >= kLongLine;
       Put(state, word);
       if (longLine) {
@@ -330,6 +391,72 @@ class RtfWriter : public FormatWriter, private SpanMarkup {
     } else {
       PutEscaped(state, text);
     }
+  }
+
+  // A run of text as its tokens one by one (TextToken): the bytes that are
+  // written as they are go a stretch at a time, and the column is counted from
+  // the positions in the run.
+  void TextRun(ConversionState& state) {
+    if (!rtfOpen_ || !state.Printing || state.Skipping) return;
+    const std::string_view run = state.TokenText;
+    const std::size_t size = run.size();
+    TextFile& file = state.OutFile;
+    std::size_t from = 0;  // the first byte not yet written
+    // The column before byte i of the run is i + offset while the bytes from
+    // "from" to i are written as they are.
+    std::ptrdiff_t offset = outColumn_;
+    std::size_t i = 0;
+    for (;;) {
+      // Before the place where a blank would end the line, only the escapes
+      // and the control words change what is written.
+      const std::ptrdiff_t lineEnds = kSpaceLineEnd - 1 - offset;  // a blank from here on ends the line
+      const std::size_t quiet = lineEnds <= static_cast<std::ptrdiff_t>(i) ? i
+                                : static_cast<std::size_t>(lineEnds) < size ? static_cast<std::size_t>(lineEnds)
+                                                                            : size;
+      i = NextMarkedByte(run, i, quiet);
+      if (i == quiet) {
+        while (i < size && kRunBytes.of[static_cast<unsigned char>(run[i])] == RunByte::AsItIs) ++i;
+        if (i == size) break;
+      }
+      const auto byte = static_cast<unsigned char>(run[i]);
+      switch (kRunBytes.of[byte]) {
+        case RunByte::AsItIs: break;  // a byte of 0x80 and above that stays
+        case RunByte::Blank:
+          if (static_cast<std::ptrdiff_t>(i) + 1 + offset >= kSpaceLineEnd) {
+            file.Write(run.substr(from, i + 1 - from));
+            file.Write("\r\n");
+            from = i + 1;
+            offset = -static_cast<std::ptrdiff_t>(from);
+          }
+          break;
+        case RunByte::Escaped: {
+          file.Write(run.substr(from, i - from));
+          const char escaped[2] = {'\\', run[i]};
+          file.Write(std::string_view(escaped, 2));
+          from = i + 1;
+          ++offset;
+          break;
+        }
+        case RunByte::ControlWord: {
+          const std::ptrdiff_t column = static_cast<std::ptrdiff_t>(i) + offset;
+          const std::string_view word = PunctuationWord(byte);
+          file.Write(run.substr(from, i - from));
+          file.Write(word);
+          from = i + 1;
+          if (column >= kLongLine) {
+            file.Write("\r\n");
+            offset = -static_cast<std::ptrdiff_t>(from);
+          } else {
+            file.Write(" ");
+            offset = column + static_cast<std::ptrdiff_t>(word.size()) + 1 - static_cast<std::ptrdiff_t>(from);
+          }
+          break;
+        }
+      }
+      ++i;
+    }
+    file.Write(run.substr(from));
+    outColumn_ = static_cast<int>(static_cast<std::ptrdiff_t>(size) + offset);
   }
 
   bool FontsWritten(const ConversionState& state) const { return rtfOpen_ && state.Printing; }

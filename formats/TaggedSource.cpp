@@ -1,4 +1,11 @@
 // Format 3: the source written back as normalised Marked Scripture Text.
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include <cstddef>
+#include <string_view>
+
 #include "base/Errors.h"
 #include "base/Trim.h"
 #include "formats/Formats.h"
@@ -20,11 +27,38 @@ bool OpensQuotes(Tag tag) {
   }
 }
 
+// Position of the first typewriter quote (" or ') from i on, before end; end
+// when there is none. Sixteen bytes at a time.
+std::size_t NextQuote(std::string_view text, std::size_t i, std::size_t end) {
+  const char* data = text.data();
+#if defined(__SSE2__)
+  auto quotes = [data](std::size_t at) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+    return static_cast<unsigned>(_mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))));
+  };
+  for (; i + 16 <= end; i += 16) {
+    const unsigned mask = quotes(i);
+    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
+  }
+  // The rest as the end of the last sixteen bytes before end, all in the text.
+  if (i < end && end >= 16) {
+    const unsigned mask = quotes(end - 16) >> (i - (end - 16));
+    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
+  }
+#endif
+  for (; i < end; ++i) {
+    if (data[i] == '"' || data[i] == '\'') return i;
+  }
+  return end;
+}
+
 class TaggedSourceWriter : public FormatWriter {
  public:
   const char* StatusText() const override { return "Converting to MST"; }
   bool WantsAscii() const override { return false; }
   bool CopiesSource() const override { return true; }
+  bool WantsRuns() const override { return true; }
 
   void Start(ConversionState& state) override {
     writer_ = std::make_unique<TWriteMST>(state.Self);
@@ -44,6 +78,9 @@ class TaggedSourceWriter : public FormatWriter {
     std::string_view& text = state.TokenText;
     switch (state.TokenKind) {
       case tkEof:
+        return;
+      case tkText:
+        TextRun(text);
         return;
       case tkPunct:
         // Typewriter quotes turn typographic: closing after text, opening otherwise.
@@ -75,6 +112,43 @@ class TaggedSourceWriter : public FormatWriter {
   }
 
  private:
+  // A run of text as its tokens one by one: the tokens that leave the line
+  // within its width are appended with their quotes turned; the one that takes
+  // the line past the width is appended whole, and the line broken after it.
+  void TextRun(std::string_view run) {
+    if (run.empty()) return;
+    std::string& line = writer_->Pending;
+    std::size_t at = 0;  // the run's first byte not yet appended
+    while (at < run.size()) {
+      const std::size_t room = line.size() < TWriteMST::kLineWidth ? TWriteMST::kLineWidth - line.size() : 0;
+      if (run.size() - at <= room) {
+        AppendQuoted(line, run, at, run.size());
+        break;
+      }
+      const std::size_t end = at + reading::TokenEnd(run.substr(at), room);
+      AppendQuoted(line, run, at, end);
+      writer_->BreakLongLine();
+      at = end;
+    }
+    afterText_ = !IsBlank(run.back());
+  }
+
+  static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+  // Appends bytes from to end of run, with each typewriter quote turned as
+  // HandleToken turns it: closing after text, opening after a blank (or, at
+  // the run's start, as afterText_ says).
+  void AppendQuoted(std::string& line, std::string_view run, std::size_t from, std::size_t end) const {
+    for (std::size_t i = NextQuote(run, from, end); i < end; i = NextQuote(run, i + 1, end)) {
+      const char c = run[i];
+      line.append(run.data() + from, i - from);
+      const bool after = i == 0 ? afterText_ : !IsBlank(run[i - 1]);
+      line += c == '"' ? (after ? '\x94' : '\x93') : (after ? '\x92' : '\x91');
+      from = i + 1;
+    }
+    line.append(run.data() + from, end - from);
+  }
+
   std::unique_ptr<TWriteMST> writer_;
   bool afterText_ = false;  // the last token was text: a quote after it closes
 };

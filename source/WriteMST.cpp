@@ -94,14 +94,18 @@ void TWriteMST::WriteOtherToken(TTokenKind kind, Tag tag, std::string_view text)
     }
     Pending.clear();
   } else if (Pending.size() > kLineWidth) {
-    std::size_t blank = LastBlankInWidth(Pending, kLineWidth);
-    if (blank != std::string::npos) {
-      TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
-      Pending.erase(0, blank + 1);
-    } else {
-      TargetFile.WriteLine(Pending);
-      Pending.clear();
-    }
+    BreakLongLine();
+  }
+}
+
+void TWriteMST::BreakLongLine() {
+  std::size_t blank = LastBlankInWidth(Pending, kLineWidth);
+  if (blank != std::string::npos) {
+    TargetFile.WriteLine(std::string_view(Pending).substr(0, blank));
+    Pending.erase(0, blank + 1);
+  } else {
+    TargetFile.WriteLine(Pending);
+    Pending.clear();
   }
 }
 

@@ -29,6 +29,13 @@ class TWriteMST {
   // Copies bytes to the file as they are, outside the line building: for the
   // source's header part, which the reader cannot rebuild from its fields.
   void WriteVerbatim(const std::string& bytes) { TargetFile.Write(bytes); }
+  // Lines are broken at the last blank within this width.
+  static constexpr std::size_t kLineWidth = 138;
+  // After a token of text that took Pending past kLineWidth: writes the line
+  // up to its last blank within the width (or the whole line when it has
+  // none there) and keeps the rest. For a writer that appends text to Pending
+  // itself, as WriteToken would append its tokens.
+  void BreakLongLine();
   bool CloseOutput();
 
   TextFile TargetFile;
@@ -40,8 +47,6 @@ class TWriteMST {
   std::string CloseFailure;
 
  private:
-  // Lines are broken at the last blank within this width.
-  static constexpr std::size_t kLineWidth = 138;
   void WriteOtherToken(TTokenKind kind, Tag tag, std::string_view text);
   bool SyncMarkAccepted(Tag tag, std::string_view text);
   MessageSink& messages_;

@@ -34,6 +34,32 @@ std::string Words(const std::string& word, std::size_t count) {
   return text;
 }
 
+// RTF ends a line after a blank that reaches column 69 and after a control
+// word (a typographic quote or dash) that starts at column 71 or later; the
+// escapes of "\", "{" and "}" take two columns. Each line puts them one
+// column further on.
+std::string RtfLineEnds() {
+  std::string source = kBook;
+  for (std::size_t k = 0; k < 20; ++k) {
+    source += std::string(54 + k, 'a') + "\x93q\x94 x<CM>\n";
+    source += std::string(52 + k, 'a') + "{\\\x97}\x91 \t y\x85\xE9<CM>\n";
+    source += std::string(58 + k, 'a') + " b \x92\t\x92  c<CM>\n";
+  }
+  return source;
+}
+
+// Tagged source breaks its lines past 138 bytes at the last blank within them
+// and turns typewriter quotes by the byte before them: quotes, blanks, tabs
+// and long words where the line passes the width.
+std::string TaggedSourceBreaks() {
+  std::string source = kBook;
+  for (std::size_t k = 0; k < 12; ++k) {
+    source += std::string(128 + k, 'a') + " \"q\" 'r' \t\"" + std::string(150, 'w') + "\" ' -'x'- \"\n" +
+              std::string(k, ' ') + "'" + std::string(136, 'z') + "\"\" \"<CM>\n";
+  }
+  return source;
+}
+
 // Lines that put the wrap's special cases where a run crosses column 72.
 std::vector<RunCase> NamedCases() {
   const std::string a60 = std::string(60, 'a');
@@ -77,6 +103,8 @@ std::vector<RunCase> NamedCases() {
       {"bytes that XML forbids and escapes", kBook + "a\x01b \x7F\x81\x8D \x1F & <FI>x>y<Fi> \x9D\xA0\xFF<CM>\n"},
       {"a psalm's chapter and book title",
        "<H000>\n<BO><SB19><TT>Psalms<Tt><SC1><TB> Book <FI>One<Fi><Tb>  <TH> A psalm<Th>  <SV1> a<SC2>  b<CM>\n"},
+      {"RTF's escapes and control words where its lines end", RtfLineEnds()},
+      {"quotes and blanks where tagged source breaks its lines", TaggedSourceBreaks()},
   };
 }
 
@@ -92,8 +120,9 @@ std::vector<RunCase> RandomCases(int count) {
                           " ", " ", " ", " ", "\t", "  ", "\x85", "\x93", "\x94", "\x97", "\xC6", "\xE9", "\xC3\xA9",
                           "\xA0", "<FI>", "<Fi>", "<CM>", "<CL>", "<PP>", "<Pp>", "<TC>", "<Tc>", "<RF>", "<Rf>",
                           "<RB>", "<RN>", "<Rn>", "<FR>", "<Fr>", "<SV>", "\n", "\n", "/", "//", "\\", "|",
-                          "~", "\x01", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>", "<FU>", "<Fu>", "<FB>", "<Fb>",
-                          "<SC>", "<TB>", "<Tb>", "&", ">", "\x7F", "\x81", "<SV> ", " <CM>"};
+                          "~", "\x01", "{", "}", "\x91", "\x92", "<JR>", "<Jr>", "<TS>", "<Ts>", "<TH>", "<Th>",
+                          "<FU>", "<Fu>", "<FB>", "<Fb>", "<SC>", "<TB>", "<Tb>", "&", ">", "\x7F", "\x81", "<SV> ",
+                          " <CM>"};
   const std::uint32_t kPieces = sizeof pieces / sizeof pieces[0];
   std::vector<RunCase> cases;
   for (int k = 0; k < count; ++k) {
@@ -206,7 +235,8 @@ TEST(TextRuns, EveryWriterThatTakesRunsWritesTheBytesOfTheTokens) {
       if (HasFailure()) return;  // one case is enough to show a fault
     }
   }
-  EXPECT_GE(writers, 7) << "plain text, daily posts, Online Bible, BibleWorks, HTML, USFM and EPUB take runs";
+  EXPECT_GE(writers, 9) << "plain text, daily posts, RTF, tagged source, HTML, Online Bible, BibleWorks, USFM and "
+                           "EPUB take runs";
 }
 
 // The reader's side: a run is the bytes of the words, blanks and punctuation it

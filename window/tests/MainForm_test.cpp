@@ -16,12 +16,16 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QtTest>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -53,15 +57,6 @@ const char kStatusSource[] =
 const char kSmallSource[] =
     "<H1>Small<H000>\r\n<BO><SBGenesis><TT>Genesis<Tt>\r\n<SC1><SV1>In the beginning.<CM>\r\n";
 
-// Creates the window, shows it and waits until its first activation handled the
-// settings and the command line (a command-line run has then ended).
-std::unique_ptr<TMSTConverterMainForm> StartForm(const std::string& ini, const Args& args) {
-  auto form = std::make_unique<TMSTConverterMainForm>(ini, args);
-  form->show();
-  static_cast<void>(QTest::qWaitFor([&] { return form->StartupHandled() && !form->Converting(); }, 20000));
-  return form;
-}
-
 // The book that the window's conversion is reading; 0 while none runs.
 int ReaderBook(const TMSTConverterMainForm& form) {
   const mst::TReadMST* reader = form.Converter().Reader();
@@ -76,7 +71,9 @@ QString Text(QWidget* w) {
   return "?";
 }
 
-// Polls while a conversion runs and calls act once when ready() holds.
+// Polls while a conversion runs and calls act once when ready() holds. The
+// poll is a timer, so act comes through the window's event pump as a person's
+// click would; a PacedForm's conversion waits for it once ready() holds.
 class WhenConverting : public QObject {
  public:
   WhenConverting(std::function<bool()> ready, std::function<void()> act)
@@ -89,15 +86,54 @@ class WhenConverting : public QObject {
       }
     });
     timer_.start();
+    live_.push_back(this);
   }
+  ~WhenConverting() override { live_.erase(std::find(live_.begin(), live_.end(), this)); }
   bool Done() const { return done_; }
+
+  // While a live one is ready and has not acted, pumps (the window's own
+  // ProcessMessages) with short pauses, for at most ten seconds each.
+  static void HoldWhileDue(const std::function<void()>& pump) {
+    const std::vector<WhenConverting*> live = live_;
+    for (WhenConverting* when : live) {
+      QElapsedTimer waited;
+      waited.start();
+      while (!when->done_ && when->ready_() && waited.elapsed() < 10000) {
+        QThread::usleep(200);
+        pump();
+      }
+    }
+  }
 
  private:
   std::function<bool()> ready_;
   std::function<void()> act_;
   QTimer timer_;
   bool done_ = false;
+  static inline std::vector<WhenConverting*> live_;
 };
+
+// The window, whose conversion cannot end before a WhenConverting acts: at
+// each source line where one is ready, the line waits while the window takes
+// its events. A conversion of a few megabytes takes a few milliseconds, about
+// as long as the window leaves between two rounds of events.
+class PacedForm : public TMSTConverterMainForm {
+ public:
+  using TMSTConverterMainForm::TMSTConverterMainForm;
+  void ProcessMessages() override {
+    TMSTConverterMainForm::ProcessMessages();
+    WhenConverting::HoldWhileDue([this] { TMSTConverterMainForm::ProcessMessages(); });
+  }
+};
+
+// Creates the window, shows it and waits until its first activation handled the
+// settings and the command line (a command-line run has then ended).
+std::unique_ptr<TMSTConverterMainForm> StartForm(const std::string& ini, const Args& args) {
+  auto form = std::make_unique<PacedForm>(ini, args);
+  form->show();
+  static_cast<void>(QTest::qWaitFor([&] { return form->StartupHandled() && !form->Converting(); }, 20000));
+  return form;
+}
 
 // Raises a signal in the middle of its first conversion, after a few thousand
 // lines (the token loop takes messages once a line).
@@ -827,7 +863,7 @@ class MainFormTest : public QObject {
                             openAfterExit = form->isVisible() && form->Converting();
                           });
     if (fromCommandLine) {
-      form = std::make_unique<TMSTConverterMainForm>(work / "x.INI", Args{"big.mst", "big-copy.mst", "/M"});
+      form = std::make_unique<PacedForm>(work / "x.INI", Args{"big.mst", "big-copy.mst", "/M"});
       form->show();
       QTRY_VERIFY_WITH_TIMEOUT(form->StartupHandled() && !form->Converting(), 20000);
     } else {
@@ -954,7 +990,7 @@ class MainFormTest : public QObject {
     for (const char* dir : dirs) MakeDir(work / dir);
     ModalAnswerer answers;
     std::unique_ptr<WhenConverting> canceller;
-    auto form = std::make_unique<TMSTConverterMainForm>(work / "mstcnvt.INI", Args{"quick"});
+    auto form = std::make_unique<PacedForm>(work / "mstcnvt.INI", Args{"quick"});
     canceller = std::make_unique<WhenConverting>(
         [&] { return form->DestEdit->text() == "zrv\\rtf\\zrv.rtf" && ReaderBook(*form) >= 2; },
         [&] { QTest::mouseClick(form->CancelBitBtn, Qt::LeftButton); });
