@@ -1,8 +1,9 @@
 // Held text (a page's notes, a book's e-book document): what goes to the
 // temporary file comes back whole and in order, a text within its bound
 // touches no file, and a file that cannot be made or written is an IoError
-// with the folder and the system's reason.
+// with the folder and the system's reason, in a conversion too.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -150,6 +151,71 @@ TEST(SpooledText, TheBoundFromTheEnvironment) {
   for (const auto& c : cases) {
     ScopedEnv bound("MSTCNVT_SPOOL_BYTES", c.Value);
     EXPECT_EQ(SpooledText(500).Bound(), c.Bound) << '"' << c.Value << '"';
+  }
+}
+
+// The two writers that hold text, through a whole conversion: with the bound
+// at nothing the temporary file is made and written (a missing folder or a
+// full file stops the conversion with the folder and the reason); within the
+// bound no file is made at all.
+TEST(SpooledText, ConversionsThatHoldText) {
+  // Long notes on short verses: the held text outgrows the file size limit
+  // below long before the page or the e-book (whose text compresses well) does.
+  std::string source = "<H1>Test\n<H2>ZRV\n<HLEnglish\n<H000>\n<BO>\n<SBGenesis><TT>Genesis<Tt>\n";
+  for (int chapter = 1; chapter <= 10; ++chapter) {
+    source += "<SC" + std::to_string(chapter) + ">\n";
+    for (int verse = 1; verse <= 30; ++verse) {
+      source += "<SV" + std::to_string(verse) + ">In the beginning<RF>";
+      for (int word = 0; word < 40; ++word) source += "note ";
+      source += "<Rf> God created.<CM>\n";
+    }
+  }
+  const struct {
+    const char* Name;
+    int Format;
+    const char* Dest;
+  } formats[] = {{"HTML", 4, "out.htm"}, {"EPUB", 8, "out.epub"}};
+  for (const auto& f : formats) {
+    SCOPED_TRACE(f.Name);
+    TempDir dir;
+    WriteFileBytes(dir / "src.mst", source);
+    const std::string folder = dir / "held";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    auto convert = [&](std::vector<std::string>& messages) {
+      TestWindow window;
+      window.SetSourceName(dir / "src.mst");
+      window.SetDestName(dir / f.Dest);
+      window.SetFormatIndex(f.Format);
+      const ConversionOutcome outcome = DoConversion(window);
+      messages = window.Messages;
+      return outcome;
+    };
+    std::vector<std::string> messages;
+    ScopedEnv missing("TMPDIR", dir / "missing");
+    {
+      ScopedEnv within("MSTCNVT_SPOOL_BYTES", "1000000");
+      EXPECT_EQ(convert(messages), ConversionOutcome::Completed);
+    }
+    ScopedEnv bound("MSTCNVT_SPOOL_BYTES", "0");
+    EXPECT_EQ(convert(messages), ConversionOutcome::Failed);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(dir / "missing: cannot create a temporary file: " + std::strerror(ENOENT)),
+              std::string::npos)
+        << messages[0];
+
+    ScopedEnv found("TMPDIR", folder);
+    {
+      FileSizeLimit limit(50000);
+      EXPECT_EQ(convert(messages), ConversionOutcome::Failed);
+    }
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find(folder + ": cannot write the temporary file: " + std::strerror(EFBIG)),
+              std::string::npos)
+        << messages[0];
+    EXPECT_TRUE(FilesIn(folder).empty()) << "no temporary file is left";
+    if (f.Format == 8) {
+      EXPECT_FALSE(FileExists(dir / f.Dest)) << "an unfinished e-book is removed";
+    }
   }
 }
 
