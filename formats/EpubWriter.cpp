@@ -3,15 +3,19 @@
 // the verse numbers, with the notes of each chapter after it (a pop-up in the
 // readers that show one); the contents with the books in their parts, the
 // landmarks, and a style sheet. The container is a zip file (ZipContainer). A
-// book's document is held until the book ends, when its chapters are known,
-// so memory grows with the longest book, never with the edition.
+// book's document is held until the book ends, when its chapters are known:
+// its first half megabyte in memory, the rest in a temporary file
+// (SpooledText), so memory stays flat however long the book.
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Paths.h"
+#include "base/SpooledText.h"
 #include "base/Trim.h"
 #include "conversion/SpanStack.h"
 #include "conversion/TextHelpers.h"
@@ -197,8 +201,10 @@ class EpubWriter : public FormatWriter {
 
  private:
   // The open book's document: held until the book ends, when the row of its
-  // chapters, which heads it, is known.
-  std::string& Out() { return body_; }
+  // chapters, which heads it, is known. What memory holds of it goes to the
+  // file at every verse and block boundary once it has reached its bound: the
+  // tokens between add at most a verse or a block.
+  std::string& Out() { return body_.Text(); }
 
   void TextToken(ConversionState& state);
   void TextRun(ConversionState& state);
@@ -217,6 +223,7 @@ class EpubWriter : public FormatWriter {
   void OpenBook(const ConversionState& state);
   void CloseBook();
   void WriteBookDocument();
+  void WriteChapterRow(const BookEntry& book);
   void CloseBlock();
   void FlushNotes();
   void StartNote(ConversionState& state);
@@ -231,8 +238,10 @@ class EpubWriter : public FormatWriter {
 
   bool documentOpen_ = false;
   bool documentWanted_ = false;  // a book unit began ("<Tt>", "<BI>"); its document opens at its first text
-  std::string body_;             // the open book's document
-  std::size_t rowAt_ = 0;        // where in body_ the chapter row goes: after the book's heading
+  // The open book's document, in memory up to this many bytes, the rest in a file.
+  static constexpr std::size_t kHeldDocument = std::size_t{1} << 19;
+  SpooledText body_{kHeldDocument};
+  std::uint64_t rowAt_ = 0;      // where in body_ the chapter row goes: after the book's heading
   BlockKind block_ = BlockKind::None;
   BlockKind titleBlock_ = BlockKind::None;  // "<TH>" or "<TB>" is open
   bool poetry_ = false;
@@ -248,7 +257,7 @@ class EpubWriter : public FormatWriter {
   bool noteWritten_ = false;  // the open note has a reference in the document
   std::string note_;          // the open note's list item
   std::string notes_;         // the finished notes of the chapter, written after it
-  SpanOut textMarkup_{body_};
+  SpanOut textMarkup_{body_.Text()};
   SpanOut noteMarkup_{note_};
   unsigned noteCount_ = 0;    // per document: the notes' ids
   unsigned chapterNotes_ = 0; // per chapter: the notes' marks
@@ -490,6 +499,7 @@ void EpubWriter::ChapterMark(ConversionState& state) {
 void EpubWriter::VerseMark(ConversionState& state) {
   if (!state.Printing || !EnsureBlock(state)) return;
   const TReadMST& reader = state.Reader;
+  body_.SpillIfFull();
   std::string& out = Out();
   textSpans_.CloseAll(textMarkup_);
   out += "<sup class=\"v\" id=\"";
@@ -622,6 +632,7 @@ void EpubWriter::CloseBlock() {
   textSpans_.CloseAll(textMarkup_);
   out += "</p>\r\n";
   block_ = BlockKind::None;
+  body_.SpillIfFull();
 }
 
 // A chapter's number with its anchor: a heading in the Psalms, elsewhere a
@@ -711,15 +722,15 @@ void EpubWriter::OpenBook(const ConversionState& state) {
   oddIds_ = 0;
   std::fill(verseSeen_.begin(), verseSeen_.end(), 0);
   chapterSeen_.fill(0);
+  body_.Clear();
   std::string& out = Out();
-  out.clear();
   AppendDocumentHead(out, language_);
   out += book.Label;
   AppendHeadEnd(out);
   out += "<body>\r\n<h1>";
   out += title;
   out += "</h1>\r\n";
-  rowAt_ = out.size();
+  rowAt_ = body_.Size();
 }
 
 void EpubWriter::CloseBook() {
@@ -742,28 +753,44 @@ void EpubWriter::CloseBook() {
 }
 
 // The book's document into the container: its head and heading, the row of
-// links to its chapters, its text.
+// links to its chapters, its text. The held document comes back in pieces;
+// the container cuts its own pieces for the deflate from the text as a
+// whole, so the bytes are the same however the held text is cut.
 void EpubWriter::WriteBookDocument() {
   const BookEntry& book = books_.back();
   container_.StartEntry("OEBPS/" + book.File, false);
-  const std::string_view body = body_;
-  container_.Write(body.substr(0, rowAt_));
-  if (!book.Chapters.empty()) {
-    std::string& out = container_.Buffer();
-    out += "<nav class=\"chapters\" aria-label=\"Chapters\">\r\n";
-    for (std::size_t i = 0; i < book.Chapters.size(); ++i) {
-      const ChapterEntry& chapter = book.Chapters[i];
-      if (i > 0) out += ' ';
-      out += "<a href=\"#";
-      out += chapter.Id;
-      out += "\">";
-      out += chapter.Label;
-      out += "</a>";
+  std::uint64_t at = 0;  // of the document, written
+  bool row = false;
+  body_.ReadBack([&](std::string_view piece) {
+    if (!row && at + piece.size() >= rowAt_) {
+      const std::size_t head = static_cast<std::size_t>(rowAt_ - at);
+      container_.Write(piece.substr(0, head));
+      WriteChapterRow(book);
+      row = true;
+      container_.Write(piece.substr(head));
+    } else {
+      container_.Write(piece);
     }
-    out += "\r\n</nav>\r\n";
-  }
-  container_.Write(body.substr(rowAt_));
+    at += piece.size();
+  });
   container_.EndEntry();
+  body_.Clear();
+}
+
+void EpubWriter::WriteChapterRow(const BookEntry& book) {
+  if (book.Chapters.empty()) return;
+  std::string& out = container_.Buffer();
+  out += "<nav class=\"chapters\" aria-label=\"Chapters\">\r\n";
+  for (std::size_t i = 0; i < book.Chapters.size(); ++i) {
+    const ChapterEntry& chapter = book.Chapters[i];
+    if (i > 0) out += ' ';
+    out += "<a href=\"#";
+    out += chapter.Id;
+    out += "\">";
+    out += chapter.Label;
+    out += "</a>";
+  }
+  out += "\r\n</nav>\r\n";
 }
 
 void EpubWriter::Finish(ConversionState& state) {

@@ -1,5 +1,7 @@
 // Format 4: one HTML page per book for a Bible site, with a script call at
-// every verse and the notes at the end of the page.
+// every verse and the notes at the end of the page. A page's notes are held
+// until the page ends: the first 64 KB in memory, the rest in a temporary file
+// (SpooledText), so memory stays flat however long the book.
 #include <algorithm>
 #include <cstring>
 #include <ctime>
@@ -8,6 +10,7 @@
 
 #include "base/DateText.h"
 #include "base/Paths.h"
+#include "base/SpooledText.h"
 #include "conversion/SiteAddresses.h"
 #include "conversion/TextHelpers.h"
 #include "formats/Formats.h"
@@ -84,7 +87,12 @@ class HtmlWriter : public FormatWriter {
   void WrapHtmlLine(ConversionState& state) {
     if (lineColumns_ > kHtmlLineWidth) BreakHtmlLine(state);
   }
-  void BreakHtmlLine(ConversionState& state);
+  bool BreakHtmlLine(ConversionState& state, bool more = false);
+  void WriteNotes(ConversionState& state);
+  // The page's notes, appended to here. What memory holds of them goes to the
+  // file at every verse mark and paragraph break once it has reached its
+  // bound: the notes between add at most a verse's or a paragraph's.
+  std::string& Notes() { return notes_.Text(); }
   void HtmlParagraphBreak(ConversionState& state);
   // LineText holds no text yet: nothing, or only the start of a paragraph, a
   // poetry line or list, or the end of a list.
@@ -118,6 +126,9 @@ class HtmlWriter : public FormatWriter {
   // Columns of LineText as the 8-bit page would count them (see HtmlText.h).
   int lineColumns_ = 0;
   std::string scratch_;
+  // The open page's notes, written at its end.
+  static constexpr std::size_t kHeldNotes = std::size_t{1} << 16;
+  SpooledText notes_{kHeldNotes};
 
   bool htmlOpen_ = false;  // a book's page is open
 };
@@ -142,11 +153,12 @@ void HtmlWriter::TextToken(ConversionState& state) {
   // Words (letters and hyphens) and blanks need no escaping: one column a byte.
   const bool plain = state.TokenKind != tkPunct;
   if (state.InNote) {
+    std::string& notes = Notes();
     if (plain) {
-      AppendToken(state.NotesText, state.TokenText);
+      AppendToken(notes, state.TokenText);
       return;
     }
-    for (char c : state.TokenText) state.NotesText += HtmlTextPiece(static_cast<unsigned char>(c)).Text;
+    for (char c : state.TokenText) notes += HtmlTextPiece(static_cast<unsigned char>(c)).Text;
     return;
   }
   if (state.Skipping) return;
@@ -170,7 +182,7 @@ void HtmlWriter::TextRun(ConversionState& state) {
   if (!state.Printing) return;
   std::string_view run = state.TokenText;
   if (state.InNote) {
-    AppendRunPieces(state.NotesText, run);
+    AppendRunPieces(Notes(), run);
     return;
   }
   if (state.Skipping) return;
@@ -200,6 +212,7 @@ void HtmlWriter::SyncTag(ConversionState& state) {
   const TReadMST& reader = state.Reader;
   switch (state.TokenTag) {
     case Tag::VerseMark: {
+      notes_.SpillIfFull();
       const std::size_t before = state.LineText.size();
       state.LineText += state.InRed ? "<script type=\"text/javascript\">cj("
                                     : "<script type=\"text/javascript\">cb(";
@@ -271,13 +284,13 @@ void HtmlWriter::FormatTag(ConversionState& state) {
   switch (state.TokenTag) {
     case Tag::ParagraphEnd:
       if (state.InNote)
-        state.NotesText += "<p>";
+        Notes() += "<p>";
       else
         HtmlParagraphBreak(state);
       break;
     case Tag::LineBreak:
       if (state.InNote)
-        state.NotesText += "<BR> &nbsp;&nbsp;";
+        Notes() += "<BR> &nbsp;&nbsp;";
       else
         HtmlLineBreak(state);
       break;
@@ -330,7 +343,7 @@ void HtmlWriter::NoteMarker(ConversionState& state) {
     lineColumns_ += static_cast<int>(state.LineText.size() - before);
     WrapHtmlLine(state);
   }
-  std::string& notes = state.NotesText;
+  std::string& notes = Notes();
   notes += "<p><a name = \"N";
   AppendNumber(notes, state.NoteNumber);
   notes += "\">[";
@@ -373,7 +386,13 @@ void HtmlWriter::FontTag(ConversionState& state) {
   }
 }
 
-void HtmlWriter::BreakHtmlLine(ConversionState& state) {
+// Cuts lines of up to 75 columns from LineText while more than that is left.
+// The search of a line's last blank reads no further than its 75 columns, so
+// text that comes after changes none of the lines cut. A line with no blank in
+// its width takes the rest of the text: true then; with more (the text goes
+// on, as a page's notes do when they come back in pieces) its end waits for
+// the rest.
+bool HtmlWriter::BreakHtmlLine(ConversionState& state, bool more) {
   std::string& line = state.LineText;
   // Lines are written from where the last one ended; the written part is
   // erased once at the end, so a long line (a page's notes) is not moved
@@ -402,9 +421,16 @@ void HtmlWriter::BreakHtmlLine(ConversionState& state) {
       column += width;
     }
     if (blank == std::string::npos) {
-      if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(from));
+      if (htmlOpen_) {
+        const std::string_view rest = std::string_view(line).substr(from);
+        if (more) {
+          state.OutFile.Write(rest);
+        } else {
+          state.OutFile.WriteLine(rest);
+        }
+      }
       SetLine(state, {});
-      return;
+      return true;
     }
     // The blank itself is dropped.
     if (htmlOpen_) state.OutFile.WriteLine(std::string_view(line).substr(from, blank - from));
@@ -412,10 +438,12 @@ void HtmlWriter::BreakHtmlLine(ConversionState& state) {
     lineColumns_ -= blankColumn;
   }
   if (from > 0) line.erase(0, from);
+  return false;
 }
 
 void HtmlWriter::HtmlParagraphBreak(ConversionState& state) {
   if (!state.Printing) return;
+  notes_.SpillIfFull();
   WrapHtmlLine(state);
   if (!htmlOpen_) return;
   WriteLine(state);
@@ -438,10 +466,41 @@ void HtmlWriter::HtmlLineBreak(ConversionState& state) {
   }
 }
 
+// The page's notes: one paragraph after a rule, its lines cut as the text's
+// are. They come back in pieces, each added to LineText and its lines cut
+// while more than a line's columns are counted: a piece that the next could
+// change (the end of "&amp;" or of a UTF-8 form) waits uncounted, so the lines
+// are those of the notes cut as one text.
+void HtmlWriter::WriteNotes(ConversionState& state) {
+  if (notes_.Empty()) return;
+  SetLine(state, "<p><hr><p>Notes:");
+  std::string& line = state.LineText;
+  std::size_t uncounted = 0;  // bytes at the end of LineText whose columns are not counted yet
+  bool rest = false;          // a line without a blank takes the rest of the notes as it is
+  notes_.ReadBack([&](std::string_view piece) {
+    if (rest) {
+      state.OutFile.Write(piece);
+      return;
+    }
+    line.append(piece);
+    const std::size_t end = CountHtmlColumns(line, line.size() - piece.size() - uncounted, true, lineColumns_);
+    uncounted = line.size() - end;
+    rest = BreakHtmlLine(state, true);
+  });
+  notes_.Clear();
+  if (rest) {
+    state.OutFile.Write("\r\n");
+  } else {
+    CountHtmlColumns(line, line.size() - uncounted, false, lineColumns_);
+    WrapHtmlLine(state);
+  }
+  WriteLine(state);
+}
+
 void HtmlWriter::StartHtmlPage(ConversionState& state) {
   if (htmlOpen_) FinishHtmlPage(state);
   SetLine(state, {});
-  state.NotesText.clear();
+  notes_.Clear();
   state.InNote = false;
   state.NoteNumber = 1;
 
@@ -502,14 +561,7 @@ void HtmlWriter::FinishHtmlPage(ConversionState& state) {
     state.Prose = true;
   }
   if (state.InRed) state.OutFile.WriteLine("</span>");  // InRed stays set for the next page
-  if (!state.NotesText.empty()) {
-    state.LineText = "<p><hr><p>Notes:";
-    state.LineText += state.NotesText;
-    state.NotesText.clear();
-    lineColumns_ = HtmlColumns(state.LineText);
-    WrapHtmlLine(state);
-    WriteLine(state);
-  }
+  WriteNotes(state);
   const TReadMST& reader = state.Reader;
   state.OutFile.WriteLine("<p><hr><a href=\"index.htm\">[Index]</a> &nbsp;");
   std::string line = "<a href=\"";

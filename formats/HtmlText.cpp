@@ -180,17 +180,30 @@ std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end
   return end;
 }
 
-int HtmlColumns(std::string_view built) {
+std::size_t CountHtmlColumns(std::string_view built, std::size_t i, bool more, int& columns) {
+  // No piece is longer than "&amp;", and HtmlPieceAt looks no further: with
+  // more to come, a piece is counted where it starts that far from the end.
+  constexpr std::size_t kLongestPiece = 5;
+  const std::size_t size = built.size();
+  const std::size_t stop = !more ? size : size >= kLongestPiece ? size - kLongestPiece + 1 : 0;
   std::size_t total = 0;
-  for (std::size_t i = 0; i < built.size();) {
-    const std::size_t wide = NextWidePiece(built, i, built.size());
+  while (i < size) {
+    const std::size_t wide = NextWidePiece(built, i, size);
     total += wide - i;
-    if (wide == built.size()) break;
-    int columns = 0;
-    i = wide + HtmlPieceAt(built, wide, columns);
-    total += static_cast<std::size_t>(columns);
+    i = wide;
+    if (wide >= stop) break;
+    int width = 0;
+    i = wide + HtmlPieceAt(built, wide, width);
+    total += static_cast<std::size_t>(width);
   }
-  return static_cast<int>(total);
+  columns += static_cast<int>(total);
+  return i;
+}
+
+int HtmlColumns(std::string_view built) {
+  int columns = 0;
+  CountHtmlColumns(built, 0, false, columns);
+  return columns;
 }
 
 void AppendHtmlText(std::string& out, std::string_view text, ForbiddenBytes forbidden) {

@@ -22,6 +22,11 @@ HtmlPiece HtmlTextPiece(unsigned char byte);
 
 // Columns of text built from pieces and plain ASCII markup.
 int HtmlColumns(std::string_view built);
+// The same for built text from byte i (where a piece starts) on, added to
+// columns. With more set, the text goes on after built: a piece that the bytes
+// to come could change is left uncounted, and where it starts is returned;
+// else built's size.
+std::size_t CountHtmlColumns(std::string_view built, std::size_t i, bool more, int& columns);
 // Bytes and columns of the piece that starts at byte index i of built text.
 std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns);
 // Index of the first byte from i up to end (at most built's size) that may

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -67,6 +68,36 @@ struct ConversionOptions {
 // sites: the web addresses that a settings file gives the window.
 ConversionRun Convert(const std::string& source, int format, const ConversionOptions& options = {},
                       const SiteAddresses& sites = SiteAddresses());
+
+// Sets an environment variable for one scope, then puts it back as it was.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const std::string& value) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::setenv(name, value.c_str(), 1);
+  }
+  // Unsets it.
+  explicit ScopedEnv(const char* name) : name_(name) {
+    const char* old = std::getenv(name);
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    ::unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (had_) {
+      ::setenv(name_, old_.c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+
+ private:
+  const char* name_;
+  bool had_ = false;
+  std::string old_;
+};
 
 // Fails with the first differing line (and both texts) when the bytes differ.
 void ExpectSameText(const std::string& expected, const std::string& actual, const std::string& what);

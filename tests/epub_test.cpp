@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <map>
 #include <regex>
 #include <string>
@@ -256,9 +257,51 @@ TEST(EpubContainer, MissingFolderIsReportedAndLeavesNothing) {
   EXPECT_NE(messages[0].find("No such file or directory"), std::string::npos) << messages[0];
 }
 
+// A book's document is held until the book ends; held in the temporary file,
+// from its first bytes on or past bounds that cut it anywhere, it makes the
+// same bytes: the container cuts the text for the deflate as a whole. A
+// title of 70,000 letters puts the row of chapters after the first piece
+// that comes back.
+TEST(EpubContainer, ADocumentHeldInAFileGivesTheSameBook) {
+  const ScopedEnv inMemory("MSTCNVT_SPOOL_BYTES");  // the writer's own bound, but where set below
+  for (const std::size_t title : {7, 70000}) {
+    SCOPED_TRACE("a title of " + std::to_string(title));
+    std::string source = std::string(kHeader) + "<BO><SBGenesis><TT>" + std::string(title, 'G') + "<Tt>\n";
+    std::uint32_t seed = 9;
+    for (int chapter = 1; chapter <= 40; ++chapter) {
+      source += "<SC" + std::to_string(chapter) + ">";
+      for (int verse = 1; verse <= 100; ++verse) {
+        source += "<SV" + std::to_string(verse) + ">";
+        for (int word = 0; word < 40; ++word) {
+          seed = seed * 1103515245u + 12345u;
+          source += "w" + std::to_string(seed % 5000) + (word % 13 == 5 ? "<RF>a note<Rf> " : " ");
+        }
+        source += verse % 9 == 0 ? "<CM>\n" : "\n";
+      }
+    }
+    source += "<SBExodus><TT>Exodus<Tt><SC1><SV1>A short book.<CM>\n";
+    Edition edition(source);
+    ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+    const std::string held = ReadFileBytes(edition.Book());
+    const std::string document = EntryText(Entries(edition.Book()), "OEBPS/b001-Genesis.xhtml");
+    ASSERT_GT(document.size(), std::size_t{3} << 20) << "a document cut into pieces by the container";
+    EXPECT_EQ(Count(document, "<nav class=\"chapters\""), 1);
+    EXPECT_NE(document.find(std::string(title, 'G') + "</h1>\r\n<nav class=\"chapters\" aria-label=\"Chapters\">\r\n"
+                            "<a href=\"#c1\">1</a> <a href=\"#c2\">2</a>"),
+              std::string::npos);
+    for (const char* bound : {"0", "1", "300", "65537", "600000"}) {
+      SCOPED_TRACE(std::string("held in memory up to ") + bound + " bytes");
+      ScopedEnv spool("MSTCNVT_SPOOL_BYTES", bound);
+      ASSERT_EQ(edition.Convert(), ConversionOutcome::Completed);
+      EXPECT_TRUE(ReadFileBytes(edition.Book()) == held) << "the e-book differs";
+    }
+  }
+}
+
 // A write that fails half-way (here: the file size limit) removes the
 // unfinished container instead of leaving a file that looks like a book.
 TEST(EpubContainer, WriteFailureHalfWayRemovesTheFile) {
+  const ScopedEnv inMemory("MSTCNVT_SPOOL_BYTES");  // the limit below is for the e-book, not a held document
   std::string source = kHeader;
   source += "<BO><SBGenesis><TT>Genesis<Tt><SC1>";
   unsigned seed = 7;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "TestSupport.h"
 #include "base/Cp1252.h"
 #include "base/DateText.h"
+#include "base/SpooledText.h"
 #include "formats/HtmlText.h"
 
 namespace mst::test {
@@ -502,6 +504,156 @@ TEST(HtmlText, EscapesAndColumns) {
     for (std::size_t before : {0, 1, 14, 15, 16, 17, 31, 32, 47, 75}) {
       const std::string built = std::string(before, 'x') + w.Built + std::string(20, ' ');
       EXPECT_EQ(HtmlColumns(built), static_cast<int>(before) + w.Columns + 20) << before << " before " << w.Built;
+    }
+  }
+}
+
+// Text cut into lines as the pages' lines are cut, the plain way: a line of
+// more than 75 columns is cut at its last blank within them (the blank
+// dropped); one without such a blank is the rest of the text, and an empty
+// line follows it.
+std::vector<std::string> CutAsOneText(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (;;) {
+    // The columns from the line's start, as far as one past the width.
+    std::size_t blank = std::string::npos;
+    int column = 0;
+    for (std::size_t i = from; i < text.size() && column <= 75;) {
+      if (text[i] == ' ' && column < 75) blank = i;
+      int width = 0;
+      i += HtmlPieceAt(text, i, width);
+      column += width;
+    }
+    if (column <= 75) break;
+    if (blank == std::string::npos) {
+      lines.push_back(text.substr(from));
+      lines.push_back("");
+      return lines;
+    }
+    lines.push_back(text.substr(from, blank - from));
+    from = blank + 1;
+  }
+  lines.push_back(text.substr(from));
+  return lines;
+}
+
+// The lines of a page's notes: from "Notes:" to the footer.
+std::vector<std::string> NoteLines(const std::string& page) {
+  std::vector<std::string> lines = SplitCrlf(page);
+  std::vector<std::string> notes;
+  std::size_t i = 0;
+  while (i < lines.size() && lines[i].rfind("<p><hr><p>Notes:", 0) != 0) ++i;
+  for (; i < lines.size() && lines[i] != kFooterStart; ++i) notes.push_back(lines[i]);
+  return notes;
+}
+
+// A page's notes, long enough to come back from where they are held in
+// several pieces, are cut into lines as one text, whether they are held in
+// memory or in the temporary file (from their first bytes on, or past bounds
+// that cut them anywhere).
+TEST(HtmlPage, LongNotesAreCutAsOneTextWhereverTheyAreHeld) {
+  const ScopedEnv inMemory("MSTCNVT_SPOOL_BYTES");  // the writer's own bound, but where set below
+  const std::vector<std::string> words = {"and",       "the",  "&",    "\"said\"", "caf\xE9", "\x93quoted\x94",
+                                          "\x97",      "unto", "x",    "&c.",      "<CL>",    "<CM>",
+                                          "<FI>LORD,", "<Fi>"};
+  // Pieces of several bytes everywhere: the ends of the pieces that come back
+  // cut them, and a piece counted wrong there moves the lines' ends.
+  const std::vector<std::string> wide = {"&", "&&", "\x93", "\x97", "\xE9\xE9", "a"};
+  const std::string longWord(90, 'w');  // no blank in a line's width: the rest of the notes is one line
+  const struct {
+    const char* Name;
+    const std::vector<std::string>& Words;
+    int LongWordAt;  // the verse whose note holds it; 0: none
+  } cases[] = {{"notes cut into lines", words, 0},
+               {"a word longer than a line in the first note", words, 1},
+               {"a word longer than a line near the end", words, 580},
+               {"notes of wide pieces", wide, 0}};
+  const char* books[] = {"Genesis", "Exodus", "Lev", "Num"};  // as the pages are named
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::string source = "<H1>Test\n<H2>ZRV\n<H000>\n<BO>\n";
+    std::uint32_t seed = 5;
+    for (int book = 0; book < 4; ++book) {
+      source += std::string("<SB") + books[book] + "><TT>" + books[book] + "<Tt>\n";
+      const int verses = 600 + 3 * book;
+      for (int verse = 1; verse <= verses; ++verse) {
+        if (verse % 100 == 1) source += "<SC" + std::to_string(verse / 100 + 1) + ">";
+        source += "<SV" + std::to_string((verse - 1) % 100 + 1) + ">Text of the verse<RF>";
+        for (int word = 0; word < 60; ++word) {
+          seed = seed * 1103515245u + 12345u;
+          source += c.Words[(seed >> 16) % c.Words.size()];
+          source += (seed >> 8) % 3 == 0 ? "" : " ";
+        }
+        if (verse == c.LongWordAt) source += " " + longWord + " and more";
+        // The notes end in a line of its own after a word of 74 columns: of
+        // exactly 75 columns (a column counted too many cuts it), or of 76
+        // whose last columns are two-byte pieces (left uncounted, the line
+        // stays whole).
+        if (verse == verses) {
+          source += " " + std::string(74, 'v');
+          for (int a = 0; a < (book % 2 == 0 ? 38 : 37); ++a) source += " a";
+          if (book % 2 == 1) source += " \xE9\xE9";
+        }
+        source += "<Rf> rest.<CM>\n";
+      }
+    }
+    const std::time_t before = std::time(nullptr);
+    ConversionRun held = Convert(source, kHtml);
+    ASSERT_EQ(held.Outcome, ConversionOutcome::Completed);
+    for (const char* book : books) {
+      SCOPED_TRACE(book);
+      const std::string page = std::string(book) + ".htm";
+      std::vector<std::string> lines = NoteLines(held.Files[page]);
+      ASSERT_FALSE(lines.empty());
+      std::string notes;  // each cut dropped a blank
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (i + 1 == lines.size() && lines[i].empty()) break;  // after a line without a blank
+        notes += (i > 0 ? " " : "") + lines[i];
+      }
+      ASSERT_GT(notes.size(), 3 * SpooledText::kPieceSize) << "notes that come back in several pieces";
+      EXPECT_EQ(lines, CutAsOneText(notes));
+    }
+    for (const char* bound : {"0", "1", "4999", "65536", "150001"}) {
+      SCOPED_TRACE(std::string("held in memory up to ") + bound + " bytes");
+      ScopedEnv spool("MSTCNVT_SPOOL_BYTES", bound);
+      ConversionRun spooled = Convert(source, kHtml);
+      ASSERT_EQ(spooled.Outcome, ConversionOutcome::Completed);
+      for (const char* book : books) {
+        const std::string page = std::string(book) + ".htm";
+        ExpectSameText(WithDatePlaceholder(held.Files[page], before),
+                       WithDatePlaceholder(spooled.Files[page], before), page);
+      }
+    }
+  }
+}
+
+// Built text counted a stretch at a time, as the notes are when they come
+// back in pieces: a piece cut at a stretch's end waits for the next, and the
+// sum is the count of the whole, wherever the cuts fall.
+TEST(HtmlText, ColumnsCountedInStretchesAddUpToTheWhole) {
+  const std::string pieces[] = {"a",           " ",           "&amp;",       "&lt;", "&gt;", "&quot;",
+                                "&nbsp;",      "&",           "\xC3\xA9",    "\xE2\x80\x9C", "\xE2\x80\x94",
+                                "\xE2\x80\x93", "\xF0\x9F\x98\x80", "\xE2\x82\xAC"};
+  std::uint32_t seed = 11;
+  for (int round = 0; round < 40; ++round) {
+    std::string built;
+    for (int i = 0; i < 12; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      built += pieces[(seed >> 16) % (sizeof pieces / sizeof pieces[0])];
+    }
+    if (round % 4 == 3) built += '\xE2';  // a UTF-8 lead byte at the very end
+    const int whole = HtmlColumns(built);
+    for (std::size_t cut = 0; cut <= built.size(); ++cut) {
+      for (std::size_t second = cut; second <= built.size(); second += 3) {
+        int columns = 0;
+        std::size_t at = CountHtmlColumns(std::string_view(built).substr(0, cut), 0, true, columns);
+        EXPECT_LE(at, cut);
+        EXPECT_LT(cut - at, 5u) << "held back more than a piece";
+        at = CountHtmlColumns(std::string_view(built).substr(0, second), at, true, columns);
+        EXPECT_EQ(CountHtmlColumns(built, at, false, columns), built.size());
+        EXPECT_EQ(columns, whole) << "cut at " << cut << " and " << second << " of " << built;
+      }
     }
   }
 }

@@ -85,29 +85,6 @@ TEST(FindProgram, TheFirstExecutableFileOnThePath) {
   ASSERT_EQ(::chdir(here.c_str()), 0);
 }
 
-// Sets an environment variable for the length of a test.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    const char* old = std::getenv(name);
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (had_) {
-      ::setenv(name_, old_.c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  bool had_ = false;
-  std::string old_;
-};
-
 const PublishedFormat* Row(const PublishResult& result, const std::string& folder) {
   for (const PublishedFormat& row : result.Formats) {
     if (row.Folder == folder) return &row;
