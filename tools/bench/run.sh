@@ -166,8 +166,9 @@ printf '%-8s %-14s %8s %8s %7s %8s %11s %8s %7s %8s %9s %9s %16s %18s\n' program
 declare -a consoleSecs consoleSecs10
 consoleBase=0
 for p in "${!programs[@]}"; do
-  # Start-up and shutdown alone: a source with no text.
-  read -r b0 _ <<<"$(measure 1 "${programs[$p]}" tiny.mst 3)"
+  # Start-up and shutdown alone: a source with no text, best of RUNS as the
+  # conversions (a single run of the window scattered by tens of milliseconds).
+  read -r b0 _ <<<"$(measure "$runs" "${programs[$p]}" tiny.mst 3)"
   if [ "$p" = 0 ]; then consoleBase=$b0; fi
   for f in "${!switches[@]}"; do
     one=$(measure "$runs" "${programs[$p]}" bible.mst "$f")
