@@ -199,7 +199,10 @@ void ZipContainer::WriteBuffer() {
       text.swap(buffer_);
       for (std::size_t at = 0; at < text.size(); at += kBufferSize) {
         buffer_.assign(text, at, kBufferSize);
-        if (at + kBufferSize < text.size()) SubmitPiece(false);
+        if (at + kBufferSize < text.size()) {
+          SubmitPiece(false);
+          WriteSteps(false);  // at most a full pipeline of pieces at a time
+        }
       }
       if (buffer_.size() < kBufferSize) {  // the rest waits for more
         WriteSteps(false);
