@@ -494,6 +494,9 @@ std::string ManyBooks() {
 // comes after the Nth file, once the (N+1)th is listed but not yet made.
 TEST(Publish, APublishKilledAtAnyFileIsUndoneByTheNext) {
   TempDir dir;
+  // A killed publish cannot remove its PDF job's folder: those go with the test's.
+  ASSERT_EQ(::mkdir((dir / "tmp").c_str(), 0700), 0);
+  ScopedEnv tmp("TMPDIR", dir / "tmp");
   WriteFileBytes(dir / "many.mst", ManyBooks());
   const std::string small = std::string(MST_SAMPLES_DIR) + "/zrv.mst";
   MemoryWindow window;
