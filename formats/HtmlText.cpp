@@ -7,6 +7,7 @@
 #include <array>
 #include <cstring>
 
+#include "base/ByteScan.h"
 #include "base/Cp1252.h"
 
 namespace mst {
@@ -88,29 +89,22 @@ constexpr PlainTable kPlain;
 template <bool kAttribute>
 std::size_t NextEscaped(const char* data, std::size_t i, std::size_t end) {
 #if defined(__SSE2__)
-  // Sixteen bytes a step: below 0x20 but tab, or of 0x80 and above (both
-  // below 0x20 as signed), DEL, '&', '<', '>' (and '"').
-  const __m128i space = _mm_set1_epi8(0x20);
-  const __m128i tab = _mm_set1_epi8('\t');
-  const __m128i del = _mm_set1_epi8(0x7F);
-  const __m128i amp = _mm_set1_epi8('&');
-  const __m128i lt = _mm_set1_epi8('<');
-  const __m128i gt = _mm_set1_epi8('>');
-  const __m128i quot = _mm_set1_epi8('"');
-  for (; i + 16 <= end; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    __m128i odd = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, tab), _mm_cmplt_epi8(bytes, space));
-    odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(bytes, del), _mm_cmpeq_epi8(bytes, amp)));
-    odd = _mm_or_si128(odd, _mm_or_si128(_mm_cmpeq_epi8(bytes, lt), _mm_cmpeq_epi8(bytes, gt)));
-    if (kAttribute) odd = _mm_or_si128(odd, _mm_cmpeq_epi8(bytes, quot));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(odd));
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
+  // Below 0x20 but tab, or of 0x80 and above (both below 0x20 as signed), DEL,
+  // '&', '<', '>' (and '"').
+  auto odd = [](__m128i bytes) {
+    __m128i found = _mm_andnot_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                     _mm_cmplt_epi8(bytes, _mm_set1_epi8(0x20)));
+    found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(0x7F)),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('&'))));
+    found = _mm_or_si128(found, _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('<')),
+                                             _mm_cmpeq_epi8(bytes, _mm_set1_epi8('>'))));
+    if (kAttribute) found = _mm_or_si128(found, _mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')));
+    return found;
+  };
+#else
+  auto odd = nullptr;
 #endif
-  for (; i < end; ++i) {
-    if (!kPlain.Of[kAttribute][static_cast<unsigned char>(data[i])]) return i;
-  }
-  return end;
+  return FindByte(data, i, end, odd, [](unsigned char c) { return !kPlain.Of[kAttribute][c]; });
 }
 
 // The plain bytes a stretch at a time, each other byte by the table.
@@ -159,25 +153,17 @@ std::size_t HtmlPieceAt(std::string_view built, std::size_t i, int& columns) {
 }
 
 std::size_t NextWidePiece(std::string_view built, std::size_t i, std::size_t end) {
-  const char* data = built.data();
 #if defined(__SSE2__)
-  // Sixteen bytes a step: '&', or a byte of 0xC0 and above (-64 to -1 as signed).
-  const __m128i amp = _mm_set1_epi8('&');
-  const __m128i below = _mm_set1_epi8(static_cast<char>(0xBF));
-  for (; i + 16 <= end; i += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
-    const __m128i wide = _mm_or_si128(_mm_cmpeq_epi8(bytes, amp),
-                                      _mm_and_si128(_mm_cmpgt_epi8(bytes, below),
-                                                    _mm_cmplt_epi8(bytes, _mm_setzero_si128())));
-    const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(wide));
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
+  // '&', or a byte of 0xC0 and above (-64 to -1 as signed).
+  auto wide = [](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('&')),
+                        _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(0xBF))),
+                                      _mm_cmplt_epi8(bytes, _mm_setzero_si128())));
+  };
+#else
+  auto wide = nullptr;
 #endif
-  for (; i < end; ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte == '&' || byte >= 0xC0) return i;
-  }
-  return end;
+  return FindByte(built.data(), i, end, wide, [](unsigned char c) { return c == '&' || c >= 0xC0; });
 }
 
 std::size_t CountHtmlColumns(std::string_view built, std::size_t i, bool more, int& columns) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/ByteScan.h"
 #include "base/Paths.h"
 #include "conversion/SpanStack.h"
 #include "formats/Formats.h"
@@ -80,31 +81,19 @@ constexpr RunByteTable kRunBytes;
 // AsItIs or Blank: "\", "{", "}" or a byte of 0x80 and above; end when none
 // is. Sixteen bytes at a time.
 std::size_t NextMarkedByte(std::string_view run, std::size_t i, std::size_t end) {
-  const char* data = run.data();
 #if defined(__SSE2__)
-  auto marked = [data](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
+  auto marked = [](__m128i bytes) {
     const __m128i escaped = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\\')),
                                                       _mm_cmpeq_epi8(bytes, _mm_set1_epi8('{'))),
                                          _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
     // The high bit of a byte of 0x80 and above marks it as it stands.
-    return static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(escaped, bytes)));
+    return _mm_or_si128(escaped, bytes);
   };
-  for (; i + 16 <= end; i += 16) {
-    const unsigned mask = marked(i);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-  // The rest as the end of the last sixteen bytes before end, all in the run.
-  if (i < end && end >= 16) {
-    const unsigned mask = marked(end - 16) >> (i - (end - 16));
-    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
-  }
+#else
+  auto marked = nullptr;
 #endif
-  for (; i < end; ++i) {
-    const auto byte = static_cast<unsigned char>(data[i]);
-    if (byte == '\\' || byte == '{' || byte == '}' || byte >= 0x80) return i;
-  }
-  return end;
+  return FindByte(run.data(), i, end, marked,
+                  [](unsigned char c) { return c == '\\' || c == '{' || c == '}' || c >= 0x80; });
 }
 
 // The groups that markup opens inside a book's document, kept on a span stack

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "base/ByteScan.h"
 #include "base/Errors.h"
 #include "base/Trim.h"
 #include "formats/Formats.h"
@@ -30,27 +31,14 @@ bool OpensQuotes(Tag tag) {
 // Position of the first typewriter quote (" or ') from i on, before end; end
 // when there is none. Sixteen bytes at a time.
 std::size_t NextQuote(std::string_view text, std::size_t i, std::size_t end) {
-  const char* data = text.data();
 #if defined(__SSE2__)
-  auto quotes = [data](std::size_t at) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + at));
-    return static_cast<unsigned>(_mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')))));
+  auto quotes = [](__m128i bytes) {
+    return _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('"')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\'')));
   };
-  for (; i + 16 <= end; i += 16) {
-    const unsigned mask = quotes(i);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-  // The rest as the end of the last sixteen bytes before end, all in the text.
-  if (i < end && end >= 16) {
-    const unsigned mask = quotes(end - 16) >> (i - (end - 16));
-    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : end;
-  }
+#else
+  auto quotes = nullptr;
 #endif
-  for (; i < end; ++i) {
-    if (data[i] == '"' || data[i] == '\'') return i;
-  }
-  return end;
+  return FindByte(text.data(), i, end, quotes, [](unsigned char c) { return c == '"' || c == '\''; });
 }
 
 class TaggedSourceWriter : public FormatWriter {

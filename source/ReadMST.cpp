@@ -9,6 +9,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "base/ByteScan.h"
 #include "base/Cp1252.h"
 #include "base/Errors.h"
 #include "base/Paths.h"
@@ -55,32 +56,19 @@ namespace {
 
 template <bool high>
 std::size_t FindRunEnd(const char* line, std::size_t from, std::size_t size) {
-  std::size_t i = from;
 #if defined(__SSE2__)
-  const __m128i open = _mm_set1_epi8('<');
-  const __m128i limit = _mm_set1_epi8(static_cast<char>(0xC2));
-  auto stops = [&](const char* p) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    __m128i found = _mm_cmpeq_epi8(bytes, open);
-    if (high) found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), bytes));
-    return static_cast<unsigned>(_mm_movemask_epi8(found));
+  auto stops = [](__m128i bytes) {
+    __m128i found = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('<'));
+    if (high) {
+      const __m128i limit = _mm_set1_epi8(static_cast<char>(0xC2));
+      found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_max_epu8(bytes, limit), bytes));
+    }
+    return found;
   };
-  for (; i + 16 <= size; i += 16) {
-    const unsigned mask = stops(line + i);
-    if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(mask));
-  }
-  // The rest as the end of the line's last sixteen bytes, so that nothing
-  // outside the line is read.
-  if (i < size && size >= 16) {
-    const unsigned mask = stops(line + size - 16) >> (i - (size - 16));
-    return mask != 0 ? i + static_cast<std::size_t>(__builtin_ctz(mask)) : size;
-  }
+#else
+  auto stops = nullptr;
 #endif
-  for (; i < size; ++i) {
-    const unsigned char c = static_cast<unsigned char>(line[i]);
-    if (c == '<' || (high && c >= 0xC2)) return i;
-  }
-  return size;
+  return FindByte(line, from, size, stops, [](unsigned char c) { return c == '<' || (high && c >= 0xC2); });
 }
 
 }  // namespace

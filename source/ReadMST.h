@@ -261,6 +261,16 @@ class TReadMST {
   void MarkWords();
   bool runs_ = false;  // ReadTextRun was called
   __attribute__((noinline, cold)) void StartRuns() { runs_ = true; }
+  // The token of the line's bytes from start to end, of no tag, as the next.
+  void TakePlain(TTokenKind& kind, std::string_view& text, Tag& tag, TTokenKind plainKind, std::size_t start,
+                 std::size_t end) {
+    text = std::string_view(Line.data() + start, end - start);
+    kind = plainKind;
+    tag = Tag::None;
+    tokenStart_ = LinePos;
+    LinePos = end + 1;
+    NoLineEndSpace = false;
+  }
   __attribute__((noinline)) std::size_t ExtendRun(std::size_t start, std::size_t end);
   std::size_t TokenStartFrom(std::size_t start, std::size_t at);
   // File column of each byte of a decoded UTF-8 line (and one past its end);
@@ -303,12 +313,7 @@ inline void TReadMST::ReadToken(TTokenKind& kind, std::string_view& text, Tag& t
       // is its one byte.
       std::size_t end = start + 1;
       if (plainKind == tkWord) end = reading::WordEnd(wordBits_.data(), end);
-      text = std::string_view(line + start, end - start);
-      kind = plainKind;
-      tag = Tag::None;
-      tokenStart_ = LinePos;
-      LinePos = end + 1;
-      NoLineEndSpace = false;
+      TakePlain(kind, text, tag, plainKind, start, end);
       return;
     }
   }
@@ -327,12 +332,7 @@ inline void TReadMST::ReadTextRun(TTokenKind& kind, std::string_view& text, Tag&
       end = ExtendRun(start, end);
     }
     if (end != start) {
-      text = std::string_view(line + start, end - start);
-      kind = tkText;
-      tag = Tag::None;
-      tokenStart_ = LinePos;
-      LinePos = end + 1;
-      NoLineEndSpace = false;
+      TakePlain(kind, text, tag, tkText, start, end);
       return;
     }
   }

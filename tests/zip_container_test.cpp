@@ -102,17 +102,10 @@ std::size_t ZlibLength(const std::string& text) {
   return length;
 }
 
-TEST(ZipContainer, EntriesReadBackAndTheBytesDoNotDependOnTheThreads) {
-  TempDir dir;
-  const std::vector<Entry> entries = Entries();
-  const std::string one = ReadFileBytes(WriteZip(dir, entries, "1"));
-  for (const char* threads : std::vector<const char*>{"2", "3", "64", "none", nullptr}) {
-    SCOPED_TRACE(threads != nullptr ? threads : "unset");
-    EXPECT_TRUE(ReadFileBytes(WriteZip(dir, entries, threads)) == one) << "the bytes differ from one thread's";
-  }
-  // Each entry reads back (minizip checks its CRC); a short one is no longer
-  // than zlib makes it.
-  const std::string path = WriteZip(dir, entries, "2");
+// Goes through the zip file's entries, which must be the given ones in order:
+// each(zip, entry, info, name) with the entry open for its header's fields.
+template <typename Each>
+void ForEachEntry(const std::string& path, const std::vector<Entry>& entries, Each each) {
   unzFile zip = unzOpen64(path.c_str());
   ASSERT_NE(zip, nullptr);
   std::size_t index = 0;
@@ -123,22 +116,38 @@ TEST(ZipContainer, EntriesReadBackAndTheBytesDoNotDependOnTheThreads) {
     unz_file_info64 info{};
     char name[256];
     ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0), UNZ_OK);
-    EXPECT_EQ(name, entry.Name);
-    EXPECT_EQ(info.compression_method, entry.Stored ? 0u : static_cast<uLong>(Z_DEFLATED));
-    ASSERT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
-    std::string text;
-    char buffer[65536];
-    int got;
-    while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) text.append(buffer, got);
-    EXPECT_EQ(got, 0);
-    EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK) << "CRC";
-    EXPECT_TRUE(text == entry.Text) << "the text differs";
-    if (!entry.Stored && entry.Text.size() <= 16384) {
-      EXPECT_LE(info.compressed_size, ZlibLength(entry.Text));
-    }
+    each(zip, entry, info, std::string(name));
   }
   EXPECT_EQ(index, entries.size());
   unzClose(zip);
+}
+
+TEST(ZipContainer, EntriesReadBackAndTheBytesDoNotDependOnTheThreads) {
+  TempDir dir;
+  const std::vector<Entry> entries = Entries();
+  const std::string one = ReadFileBytes(WriteZip(dir, entries, "1"));
+  for (const char* threads : std::vector<const char*>{"2", "3", "64", "none", nullptr}) {
+    SCOPED_TRACE(threads != nullptr ? threads : "unset");
+    EXPECT_TRUE(ReadFileBytes(WriteZip(dir, entries, threads)) == one) << "the bytes differ from one thread's";
+  }
+  // Each entry reads back (minizip checks its CRC); a short one is no longer
+  // than zlib makes it.
+  ForEachEntry(WriteZip(dir, entries, "2"), entries,
+               [](unzFile zip, const Entry& entry, const unz_file_info64& info, const std::string& name) {
+                 EXPECT_EQ(name, entry.Name);
+                 EXPECT_EQ(info.compression_method, entry.Stored ? 0u : static_cast<uLong>(Z_DEFLATED));
+                 ASSERT_EQ(unzOpenCurrentFile(zip), UNZ_OK);
+                 std::string text;
+                 char buffer[65536];
+                 int got;
+                 while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0) text.append(buffer, got);
+                 EXPECT_EQ(got, 0);
+                 EXPECT_EQ(unzCloseCurrentFile(zip), UNZ_OK) << "CRC";
+                 EXPECT_TRUE(text == entry.Text) << "the text differs";
+                 if (!entry.Stored && entry.Text.size() <= 16384) {
+                   EXPECT_LE(info.compressed_size, ZlibLength(entry.Text));
+                 }
+               });
 }
 
 // Prose of many different words, seldom a verse mark: where zlib's longer
@@ -176,19 +185,10 @@ TEST(ZipContainer, AWholeEntryOfProseIsNoLongerThanZlibMakesIt) {
   for (std::size_t size : {20000, 100000, 300000, 524288}) {
     entries.push_back({"dense" + std::to_string(size), DenseProse(size, ++seed), false});
   }
-  const std::string path = WriteZip(dir, entries, "2");
-  unzFile zip = unzOpen64(path.c_str());
-  ASSERT_NE(zip, nullptr);
-  std::size_t index = 0;
-  for (int status = unzGoToFirstFile(zip); status == UNZ_OK; status = unzGoToNextFile(zip), ++index) {
-    ASSERT_LT(index, entries.size());
-    SCOPED_TRACE(entries[index].Name);
-    unz_file_info64 info{};
-    ASSERT_EQ(unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0), UNZ_OK);
-    EXPECT_LE(info.compressed_size, ZlibLength(entries[index].Text));
-  }
-  EXPECT_EQ(index, entries.size());
-  unzClose(zip);
+  ForEachEntry(WriteZip(dir, entries, "2"), entries,
+               [](unzFile, const Entry& entry, const unz_file_info64& info, const std::string&) {
+                 EXPECT_LE(info.compressed_size, ZlibLength(entry.Text));
+               });
 }
 
 }  // namespace
